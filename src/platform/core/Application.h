@@ -1,0 +1,21 @@
+#pragma once
+/// Application-level calls: quit, open a link in the system browser.
+#include <functional>
+#include <string>
+
+namespace kestrel {
+
+class Application {
+public:
+    /// Asks the front end to end the program after this frame.
+    static void Quit();
+    static bool quitRequested();
+    /// Opens the link in the system browser (headless: only logged and recorded).
+    static void OpenURL(const std::string& url);
+    static const std::string& lastOpenedURL();
+    /// The front end's browser opener; unset means record only.
+    static inline std::function<void(const std::string&)> urlOpener;
+    static void ResetState();
+};
+
+}  // namespace kestrel

@@ -1,0 +1,100 @@
+#pragma once
+/// Base class of every behaviour. The engine calls the hooks in the frame order of
+/// Engine.h; a component is always owned by one GameObject.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+namespace kestrel {
+
+class GameObject;
+class Transform;
+class Collision2D;
+class Collider2D;
+
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& o) : Object(o), enabled(o.enabled) {}
+    ~Component() override;
+
+    /// Disabled components get no Update/FixedUpdate (other hooks still arrive).
+    bool enabled = true;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& t) const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Hooks. Awake: at once when created or copied. Start: once, before the
+    // component's first FixedUpdate or Update. OnDestroy: when destroyed.
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDestroy() {}
+    /// Contact begin / end with another collider; dispatched after the physics step.
+    virtual void OnCollisionEnter2D(const Collision2D&) {}
+    virtual void OnCollisionExit2D(const Collision2D&) {}
+    /// Every physics step for each collider overlapping a trigger of this object.
+    virtual void OnTriggerStay2D(Collider2D&) {}
+    virtual void OnTriggerEnter2D(Collider2D&) {}
+    /// A pointer press began / ended on one of this object's colliders.
+    virtual void OnMouseDown() {}
+    virtual void OnMouseUp() {}
+
+    /// Starts a timed routine owned by this component; it runs at once up to its first
+    /// wait and dies with the component.
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineHandle h);
+    void StopAllCoroutines();
+
+    /// Delayed call of one of this class's invokable methods (see `Invokables`), after
+    /// `seconds` of game time. Unknown names are logged and ignored.
+    void Invoke(const std::string& method, float seconds);
+    void CancelInvoke(const std::string& method);
+    void CancelInvoke();
+    bool IsInvoking(const std::string& method) const;
+
+    using Method = void (*)(Component&);
+    using MethodTable = std::unordered_map<std::string, Method>;
+    /// The per-class table of methods that Invoke may call by name.
+    virtual const MethodTable& Invokables() const;
+
+    /// Deep copy of this component's fields (used by Instantiate).
+    virtual std::unique_ptr<Component> CloneComponent() const = 0;
+
+    /// True once Start has run.
+    bool started() const { return started_; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* owner_ = nullptr;
+    bool started_ = false;
+    bool awoken_ = false;
+};
+
+/// Derive components from `Behaviour<Self>`: it provides the copy used by Instantiate
+/// through Self's copy constructor (so every field is copied).
+template <class Self>
+class Behaviour : public Component {
+public:
+    std::unique_ptr<Component> CloneComponent() const override {
+        return std::make_unique<Self>(static_cast<const Self&>(*this));
+    }
+};
+
+/// Builds an entry of a MethodTable: KESTREL_METHOD(ClassName, Method).
+#define KESTREL_METHOD(Class, Name) \
+    { #Name, [](::kestrel::Component& c) { static_cast<Class&>(c).Name(); } }
+
+}  // namespace kestrel

@@ -1,0 +1,128 @@
+#include "platform/core/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace kestrel {
+
+namespace {
+std::string gDataPath;
+
+bool writeAtomic(const std::string& path, const char* data, size_t size, unsigned mode) {
+    fs::path target(path);
+    std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
+    std::string tmpl = dir + "/." + target.filename().string() + ".tmpXXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0) {
+        Log::Errorf("Cannot write {}: {}", path, std::strerror(errno));
+        return false;
+    }
+    fchmod(fd, mode);
+    size_t limit = size;
+    bool simulateCrash = false;
+    if (Files::failWritesAfterBytes >= 0 && static_cast<size_t>(Files::failWritesAfterBytes) < size) {
+        limit = static_cast<size_t>(Files::failWritesAfterBytes);
+        simulateCrash = true;
+    }
+    size_t done = 0;
+    while (done < limit) {
+        ssize_t n = ::write(fd, data + done, limit - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Log::Errorf("Cannot write {}: {}", path, std::strerror(errno));
+            ::close(fd);
+            ::unlink(name.data());
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (simulateCrash) {
+        // As if the program died here: the target was never touched.
+        ::unlink(name.data());
+        Log::Errorf("Cannot write {}: interrupted", path);
+        return false;
+    }
+    if (std::rename(name.data(), path.c_str()) != 0) {
+        Log::Errorf("Cannot write {}: {}", path, std::strerror(errno));
+        ::unlink(name.data());
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+const std::string& Files::persistentDataPath() { return gDataPath; }
+
+void Files::SetPersistentDataPath(const std::string& path) {
+    gDataPath = path;
+    while (gDataPath.size() > 1 && gDataPath.back() == '/') gDataPath.pop_back();
+}
+
+std::string Files::DefaultDataPath() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return std::string(x) + "/kestrel-sandbox";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::string(h) + "/.local/share/kestrel-sandbox";
+    return "./kestrel-sandbox";
+}
+
+bool Files::Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+bool Files::DirectoryExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool Files::CreateDirectory(const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return fs::is_directory(path, ec);
+}
+
+std::optional<std::string> Files::ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::optional<std::vector<std::uint8_t>> Files::ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Files::WriteText(const std::string& path, const std::string& text, unsigned mode) {
+    return writeAtomic(path, text.data(), text.size(), mode);
+}
+
+bool Files::WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                       unsigned mode) {
+    return writeAtomic(path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), mode);
+}
+
+bool Files::Delete(const std::string& path) {
+    std::error_code ec;
+    return fs::remove(path, ec);
+}
+
+}  // namespace kestrel

@@ -1,0 +1,157 @@
+#pragma once
+/// Plain records with public fields, written as one JSON object with the keys in
+/// declaration order and no line breaks. Floats are written in their shortest form that
+/// reads back to the same 32-bit value. Reading ignores unknown keys and leaves missing
+/// keys at their defaults; a value of the wrong type makes the whole read fail.
+///
+///     struct Save { int item = -1; float posX = 0; std::string tag; };
+///     KESTREL_JSON_RECORD(Save, item, posX, tag)
+///
+///     std::string text = ToJson(save);
+///     Save s; bool ok = FromJson(text, s);
+#include <string>
+#include <tuple>
+#include <type_traits>
+
+#include <nlohmann/json.hpp>
+
+namespace kestrel {
+
+using ordered_json = nlohmann::ordered_json;
+
+template <class R, class M>
+struct JsonField {
+    const char* key;
+    M R::*member;
+};
+
+template <class T, class = void>
+struct IsJsonRecord : std::false_type {};
+
+/// Declares the fields of a record type; put it at namespace scope after the struct.
+#define KESTREL_JSON_RECORD(Type, ...)                                                        \
+    inline auto KestrelJsonFields(const Type*) {                                              \
+        using R_ = Type;                                                                      \
+        return std::make_tuple(KESTREL_JSON_FIELDS_(__VA_ARGS__));                            \
+    }
+#define KESTREL_JSON_F_(m) ::kestrel::JsonField<R_, decltype(R_::m)>{#m, &R_::m}
+#define KESTREL_JSON_FIELDS_(...) KESTREL_JSON_MAP_(KESTREL_JSON_F_, __VA_ARGS__)
+// A small FOR_EACH for up to 24 fields.
+#define KESTREL_JSON_MAP_(f, ...) \
+    KESTREL_JSON_GET_(__VA_ARGS__, KESTREL_JSON_24_, KESTREL_JSON_23_, KESTREL_JSON_22_, KESTREL_JSON_21_, KESTREL_JSON_20_, KESTREL_JSON_19_, KESTREL_JSON_18_, KESTREL_JSON_17_, KESTREL_JSON_16_, KESTREL_JSON_15_, KESTREL_JSON_14_, KESTREL_JSON_13_, KESTREL_JSON_12_, KESTREL_JSON_11_, KESTREL_JSON_10_, KESTREL_JSON_9_, KESTREL_JSON_8_, KESTREL_JSON_7_, KESTREL_JSON_6_, KESTREL_JSON_5_, KESTREL_JSON_4_, KESTREL_JSON_3_, KESTREL_JSON_2_, KESTREL_JSON_1_)(f, __VA_ARGS__)
+#define KESTREL_JSON_GET_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, _20, _21, _22, _23, _24, N, ...) N
+#define KESTREL_JSON_1_(f, a) f(a)
+#define KESTREL_JSON_2_(f, a, ...) f(a), KESTREL_JSON_1_(f, __VA_ARGS__)
+#define KESTREL_JSON_3_(f, a, ...) f(a), KESTREL_JSON_2_(f, __VA_ARGS__)
+#define KESTREL_JSON_4_(f, a, ...) f(a), KESTREL_JSON_3_(f, __VA_ARGS__)
+#define KESTREL_JSON_5_(f, a, ...) f(a), KESTREL_JSON_4_(f, __VA_ARGS__)
+#define KESTREL_JSON_6_(f, a, ...) f(a), KESTREL_JSON_5_(f, __VA_ARGS__)
+#define KESTREL_JSON_7_(f, a, ...) f(a), KESTREL_JSON_6_(f, __VA_ARGS__)
+#define KESTREL_JSON_8_(f, a, ...) f(a), KESTREL_JSON_7_(f, __VA_ARGS__)
+#define KESTREL_JSON_9_(f, a, ...) f(a), KESTREL_JSON_8_(f, __VA_ARGS__)
+#define KESTREL_JSON_10_(f, a, ...) f(a), KESTREL_JSON_9_(f, __VA_ARGS__)
+#define KESTREL_JSON_11_(f, a, ...) f(a), KESTREL_JSON_10_(f, __VA_ARGS__)
+#define KESTREL_JSON_12_(f, a, ...) f(a), KESTREL_JSON_11_(f, __VA_ARGS__)
+#define KESTREL_JSON_13_(f, a, ...) f(a), KESTREL_JSON_12_(f, __VA_ARGS__)
+#define KESTREL_JSON_14_(f, a, ...) f(a), KESTREL_JSON_13_(f, __VA_ARGS__)
+#define KESTREL_JSON_15_(f, a, ...) f(a), KESTREL_JSON_14_(f, __VA_ARGS__)
+#define KESTREL_JSON_16_(f, a, ...) f(a), KESTREL_JSON_15_(f, __VA_ARGS__)
+#define KESTREL_JSON_17_(f, a, ...) f(a), KESTREL_JSON_16_(f, __VA_ARGS__)
+#define KESTREL_JSON_18_(f, a, ...) f(a), KESTREL_JSON_17_(f, __VA_ARGS__)
+#define KESTREL_JSON_19_(f, a, ...) f(a), KESTREL_JSON_18_(f, __VA_ARGS__)
+#define KESTREL_JSON_20_(f, a, ...) f(a), KESTREL_JSON_19_(f, __VA_ARGS__)
+#define KESTREL_JSON_21_(f, a, ...) f(a), KESTREL_JSON_20_(f, __VA_ARGS__)
+#define KESTREL_JSON_22_(f, a, ...) f(a), KESTREL_JSON_21_(f, __VA_ARGS__)
+#define KESTREL_JSON_23_(f, a, ...) f(a), KESTREL_JSON_22_(f, __VA_ARGS__)
+#define KESTREL_JSON_24_(f, a, ...) f(a), KESTREL_JSON_23_(f, __VA_ARGS__)
+
+namespace detail {
+/// The float as the double of its shortest decimal form, so the dump reads "0.1".
+double ShortestFloat(float f);
+
+template <class T>
+concept JsonRecordType = requires(const T* p) { KestrelJsonFields(p); };
+
+template <class T>
+void PutValue(ordered_json& j, const T& v);
+template <class T>
+bool GetValue(const ordered_json& j, T& v);
+
+template <class R>
+ordered_json RecordToJson(const R& r) {
+    ordered_json j = ordered_json::object();
+    std::apply([&](auto... f) { ((PutValue(j[f.key], r.*(f.member))), ...); },
+               KestrelJsonFields(static_cast<const R*>(nullptr)));
+    return j;
+}
+
+template <class R>
+bool RecordFromJson(const ordered_json& j, R& r) {
+    if (!j.is_object()) return false;
+    bool ok = true;
+    std::apply(
+        [&](auto... f) {
+            ((ok = ok && (!j.contains(f.key) || GetValue(j.at(f.key), r.*(f.member)))), ...);
+        },
+        KestrelJsonFields(static_cast<const R*>(nullptr)));
+    return ok;
+}
+
+template <class T>
+void PutValue(ordered_json& j, const T& v) {
+    if constexpr (JsonRecordType<T>) {
+        j = RecordToJson(v);
+    } else if constexpr (std::is_same_v<T, float>) {
+        j = ShortestFloat(v);
+    } else {
+        j = v;
+    }
+}
+
+template <class T>
+bool GetValue(const ordered_json& j, T& v) {
+    if constexpr (JsonRecordType<T>) {
+        return RecordFromJson(j, v);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!j.is_boolean()) return false;
+        v = j.get<bool>();
+        return true;
+    } else if constexpr (std::is_integral_v<T>) {
+        if (!j.is_number_integer()) return false;
+        v = j.get<T>();
+        return true;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!j.is_number()) return false;
+        v = j.get<T>();
+        return true;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!j.is_string()) return false;
+        v = j.get<std::string>();
+        return true;
+    } else {
+        try {
+            v = j.get<T>();
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+}
+}  // namespace detail
+
+/// One line of JSON, keys in declaration order.
+template <class R>
+std::string ToJson(const R& r) {
+    return detail::RecordToJson(r).dump();
+}
+
+/// False when the text is not JSON, not an object, or a known key has the wrong type;
+/// `r` may then be partly filled, so read into a scratch record.
+template <class R>
+bool FromJson(const std::string& text, R& r) {
+    ordered_json j = ordered_json::parse(text, nullptr, false);
+    if (j.is_discarded()) return false;
+    return detail::RecordFromJson(j, r);
+}
+
+}  // namespace kestrel

@@ -1,0 +1,69 @@
+#include "platform/core/Log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace kestrel {
+
+namespace {
+std::mutex gMutex;
+std::vector<LogEntry> gEntries;
+bool gEcho = true;
+std::FILE* gFile = nullptr;
+constexpr size_t kMaxEntries = 100000;
+
+const char* prefix(LogLevel l) {
+    switch (l) {
+        case LogLevel::Info: return "";
+        case LogLevel::Warning: return "Warning: ";
+        case LogLevel::Error: return "Error: ";
+        case LogLevel::Exception: return "Exception: ";
+    }
+    return "";
+}
+}  // namespace
+
+void Log::write(LogLevel level, std::string_view text) {
+    std::lock_guard l(gMutex);
+    if (gEntries.size() >= kMaxEntries) gEntries.erase(gEntries.begin(), gEntries.begin() + 1000);
+    gEntries.push_back({level, std::string(text)});
+    if (gEcho) std::fprintf(stderr, "%s%.*s\n", prefix(level), int(text.size()), text.data());
+    if (gFile) {
+        std::fprintf(gFile, "%s%.*s\n", prefix(level), int(text.size()), text.data());
+        std::fflush(gFile);
+    }
+}
+
+const std::vector<LogEntry>& Log::Entries() { return gEntries; }
+
+void Log::Clear() {
+    std::lock_guard l(gMutex);
+    gEntries.clear();
+}
+
+bool Log::Has(std::string_view text) { return Count(text) > 0; }
+
+int Log::Count(std::string_view text) {
+    std::lock_guard l(gMutex);
+    int n = 0;
+    for (auto& e : gEntries)
+        if (e.text == text) ++n;
+    return n;
+}
+
+bool Log::Contains(std::string_view part) {
+    std::lock_guard l(gMutex);
+    for (auto& e : gEntries)
+        if (e.text.find(part) != std::string::npos) return true;
+    return false;
+}
+
+void Log::SetFile(const std::string& path) {
+    std::lock_guard l(gMutex);
+    if (gFile) std::fclose(gFile);
+    gFile = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+}
+
+void Log::SetEcho(bool on) { gEcho = on; }
+
+}  // namespace kestrel

@@ -1,0 +1,72 @@
+#pragma once
+/// Input as the game reads it: one primary pointer (mouse button 0 or the first touch),
+/// touches, keys by name and the scroll-wheel axis. Screen coordinates are pixels with
+/// the origin at the bottom-left, y up. The front end (or a test) feeds the state
+/// before each frame; the engine clears the per-frame edges after it.
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace kestrel {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;
+    Vector2 deltaPosition;
+    TouchPhase phase = TouchPhase::Began;
+};
+
+/// What the feeders write. Pointer button indices: 0 primary, 1 secondary, 2 middle.
+struct InputState {
+    Vector2 pointer;
+    bool held[3] = {false, false, false};
+    bool down[3] = {false, false, false};
+    bool up[3] = {false, false, false};
+    std::vector<Touch> touches;
+    std::unordered_set<std::string> keysHeld, keysDown, keysUp;
+    float scroll = 0;
+    /// Text typed this frame (for focused input fields).
+    std::string typed;
+    bool backspace = false;
+    bool enter = false;
+
+    void MovePointer(Vector2 screen) { pointer = screen; }
+    void PressPointer(Vector2 screen, int button = 0);
+    void ReleasePointer(int button = 0);
+    void PressKey(const std::string& name);
+    void ReleaseKey(const std::string& name);
+    /// Clears this frame's edges (down/up, scroll, typed text, ended touches).
+    void EndFrame();
+    void Reset() { *this = InputState{}; }
+};
+
+class Input {
+public:
+    static InputState& state();
+
+    static bool GetMouseButtonDown(int button) { return state().down[button]; }
+    static bool GetMouseButton(int button) { return state().held[button]; }
+    static bool GetMouseButtonUp(int button) { return state().up[button]; }
+    static Vector3 mousePosition() { return {state().pointer.x, state().pointer.y, 0}; }
+
+    static int touchCount() { return static_cast<int>(state().touches.size()); }
+    static Touch GetTouch(int i) { return state().touches.at(static_cast<size_t>(i)); }
+
+    /// Keys by lower-case name: "a".."z", "0".."9", "space", "escape", "return",
+    /// "backspace", "left", "right", "up", "down".
+    static bool GetKey(std::string_view name) { return state().keysHeld.count(std::string(name)); }
+    static bool GetKeyDown(std::string_view name) {
+        return state().keysDown.count(std::string(name));
+    }
+    static bool GetKeyUp(std::string_view name) { return state().keysUp.count(std::string(name)); }
+
+    /// "Mouse ScrollWheel": wheel movement this frame (positive away from the user).
+    static float GetAxis(std::string_view name);
+};
+
+}  // namespace kestrel

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <thread>
+
+#include "platform/core/Files.h"
+#include "platform/core/JsonRecord.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Random.h"
+#include "platform/core/Task.h"
+#include "support/Harness.h"
+
+using namespace kestrel;
+using kestrel::testing::Game;
+
+namespace {
+
+TEST(Prefs, SurviveARestart) {
+    Game g;
+    Prefs::SetInt("bc", 42);
+    Prefs::SetString("saveid", "world one");
+    CredentialStore::Set("token", "secret-token");
+    g.Restart();
+    EXPECT_EQ(Prefs::GetInt("bc"), 42);
+    EXPECT_EQ(Prefs::GetString("saveid"), "world one");
+    EXPECT_EQ(Prefs::GetInt("missing", 3), 3);
+    EXPECT_EQ(Prefs::GetString("bc", "x"), "x");  // wrong type reads as the default
+    EXPECT_EQ(CredentialStore::Get("token"), "secret-token");
+    struct stat st{};
+    ASSERT_EQ(stat((g.dataDir() + "/credentials.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    auto prefsText = Files::ReadText(g.dataDir() + "/prefs.json");
+    ASSERT_TRUE(prefsText);
+    EXPECT_EQ(prefsText->find("secret-token"), std::string::npos);
+}
+
+TEST(Prefs, ACorruptFileIsLoggedAndReplaced) {
+    Game g;
+    Prefs::SetInt("bc", 1);
+    Files::WriteText(g.dataDir() + "/prefs.json", "{\"bc\": 1, oops");
+    g.Restart();
+    EXPECT_EQ(Prefs::GetInt("bc", -1), -1);
+    EXPECT_TRUE(Log::Contains("could not be read"));
+    EXPECT_TRUE(Files::Exists(g.dataDir() + "/prefs.json.corrupt"));
+    Prefs::SetInt("bc", 2);
+    g.Restart();
+    EXPECT_EQ(Prefs::GetInt("bc"), 2);
+}
+
+TEST(Files, AnInterruptedWriteLeavesTheOldFileWhole) {
+    Game g;
+    std::string path = g.dataDir() + "/world.json";
+    ASSERT_TRUE(Files::WriteText(path, "old contents"));
+    Files::failWritesAfterBytes = 3;
+    EXPECT_FALSE(Files::WriteText(path, "new contents that never land"));
+    Files::failWritesAfterBytes = -1;
+    EXPECT_EQ(*Files::ReadText(path), "old contents");
+    // No temporary file is left behind.
+    for (auto& e : std::filesystem::directory_iterator(g.dataDir()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    EXPECT_TRUE(Files::WriteText(path, "new"));
+    EXPECT_EQ(*Files::ReadText(path), "new");
+}
+
+struct Inner {
+    float a = 0;
+    int b = 0;
+};
+KESTREL_JSON_RECORD(Inner, a, b)
+
+struct Rec {
+    int item = -1;
+    std::string tag;
+    float posX = 0;
+    float posY = 0;
+    bool flag = false;
+    Inner inner;
+};
+KESTREL_JSON_RECORD(Rec, item, tag, posX, posY, flag, inner)
+
+TEST(JsonRecord, WritesKeysInOrderWithShortFloatsAndReadsBack) {
+    Rec r{7, "block", 0.1f, -3.25f, true, {1.5f, 2}};
+    std::string text = ToJson(r);
+    EXPECT_EQ(text,
+              R"({"item":7,"tag":"block","posX":0.1,"posY":-3.25,"flag":true,"inner":{"a":1.5,"b":2}})");
+    Rec back;
+    ASSERT_TRUE(FromJson(text, back));
+    EXPECT_EQ(back.item, 7);
+    EXPECT_EQ(back.posX, 0.1f);
+    EXPECT_EQ(back.inner.b, 2);
+    for (float f : {0.1f, 1.f / 3.f, 123456.789f, 1e-7f, -0.0f}) {
+        Rec x;
+        x.posX = f;
+        Rec y;
+        ASSERT_TRUE(FromJson(ToJson(x), y));
+        EXPECT_EQ(y.posX, f);
+    }
+}
+
+TEST(JsonRecord, UnknownKeysIgnoredMissingKeysDefaultWrongTypesFail) {
+    Rec r;
+    ASSERT_TRUE(FromJson(R"({"zzz":1,"item":3})", r));
+    EXPECT_EQ(r.item, 3);
+    EXPECT_EQ(r.tag, "");
+    for (const char* bad : {R"({"item":"three"})", "[1,2]", "{\"item\":", "", "garbage"}) {
+        Rec s;
+        EXPECT_FALSE(FromJson(bad, s)) << bad;
+    }
+}
+
+TEST(Random, RangesAsTheGameUsesThem) {
+    Random::InitState(7);
+    bool saw0 = false, saw1 = false;
+    for (int i = 0; i < 200; ++i) {
+        int v = Random::Range(0, 2);
+        ASSERT_TRUE(v == 0 || v == 1);
+        saw0 |= v == 0;
+        saw1 |= v == 1;
+        float f = Random::Range(0.1f, 3.f);
+        ASSERT_GE(f, 0.1f);
+        ASSERT_LE(f, 3.f);
+    }
+    EXPECT_TRUE(saw0 && saw1);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+}
+
+Task<int> Answer(TaskSource<int> src) {
+    int v = co_await src;
+    co_return v + 1;
+}
+
+Task<void> Flow(TaskSource<int> src, int* out, std::thread::id* resumedOn) {
+    co_await Delay{50};
+    *out = co_await Answer(src);
+    *resumedOn = std::this_thread::get_id();
+}
+
+Task<void> Failing() {
+    co_await Delay{10};
+    throw std::runtime_error("service unavailable");
+}
+
+TEST(Task, ContinuationsRunOnTheMainThreadAndErrorsAreExceptions) {
+    Game g;
+    TaskSource<int> src;
+    int out = 0;
+    std::thread::id resumedOn;
+    Detach(Flow(src, &out, &resumedOn));
+    g.Step(5);  // the 50 ms delay has not passed
+    EXPECT_EQ(out, 0);
+    g.Step(5);
+    std::thread worker([src]() mutable { src.SetResult(41); });
+    worker.join();
+    EXPECT_EQ(out, 0);  // not yet: results arrive through the main-thread queue
+    g.Step();
+    EXPECT_EQ(out, 42);
+    EXPECT_EQ(resumedOn, std::this_thread::get_id());
+
+    Detach(Failing());
+    g.Step(3);
+    EXPECT_TRUE(Log::Contains("service unavailable"));
+}
+
+}  // namespace
