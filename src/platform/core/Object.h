@@ -50,9 +50,13 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* p) { reset(p); }
     Ref(T& p) { reset(&p); }
-    Ref(const Ref& o) : ptr_(o.ptr_), token_(o.token_) { noteCopy(); }
+    Ref(const Ref& o) : ptr_(o.ptr_), base_(o.base_), cast_(o.cast_), token_(o.token_) {
+        noteCopy();
+    }
     Ref& operator=(const Ref& o) {
         ptr_ = o.ptr_;
+        base_ = o.base_;
+        cast_ = o.cast_;
         token_ = o.token_;
         noteCopy();
         return *this;
@@ -66,7 +70,14 @@ public:
 
     void reset(T* p = nullptr) {
         ptr_ = p;
-        token_ = p ? static_cast<const Object*>(p)->lifeToken() : nullptr;
+        if (p) {
+            base_ = const_cast<Object*>(static_cast<const Object*>(p));
+            token_ = base_->lifeToken();
+            cast_ = [](Object* o) -> T* { return dynamic_cast<T*>(o); };
+        } else {
+            base_ = nullptr;
+            token_ = nullptr;
+        }
     }
     T* get() const { return token_ && token_->alive ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
@@ -76,13 +87,22 @@ public:
     bool operator==(const T* p) const { return get() == p; }
 
 private:
+    // Copying works on incomplete T (a field of a type declared later): everything that
+    // needs T complete was captured when the handle was set.
     void noteCopy() {
         if (ptr_ && detail::RemapActive())
-            detail::RegisterRefForRemap(this, static_cast<Object*>(ptr_), [](void* r, Object* n) {
-                static_cast<Ref*>(r)->reset(dynamic_cast<T*>(n));
+            detail::RegisterRefForRemap(this, base_, [](void* r, Object* n) {
+                static_cast<Ref*>(r)->repoint(n);
             });
     }
+    void repoint(Object* n) {
+        ptr_ = cast_(n);
+        base_ = n;
+        token_ = n->lifeToken();
+    }
     T* ptr_ = nullptr;
+    Object* base_ = nullptr;
+    T* (*cast_)(Object*) = nullptr;
     std::shared_ptr<LifeToken> token_;
 };
 

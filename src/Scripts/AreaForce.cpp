@@ -1,0 +1,87 @@
+#include "Scripts/AreaForce.h"
+
+#include "Scripts/Rigidbody2DExt.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
+
+using namespace kestrel;
+
+namespace {
+constexpr float kFloor = 0.01f;
+
+bool touching(const GameObject& a, const GameObject& b) {
+    auto* ca = a.GetComponent<Collider2D>();
+    auto* cb = b.GetComponent<Collider2D>();
+    return ca && cb && ca->IsTouching(*cb);
+}
+}  // namespace
+
+bool AreaForce::IsSpared(const GameObject& o) {
+    return o.name == "mouse" || o.name == "mouse(Clone)";
+}
+
+AreaForce::Hits AreaForce::Query(const AreaRow& row, const GameObject& self) {
+    const Vector3 c = self.transform().position();
+    return Physics2D::OverlapCircleAll({c.x, c.y}, row.queryRadius);
+}
+
+void AreaForce::Treat(const AreaRow& row, GameObject& self, float mainForce, float& force,
+                      const Hits& hits, const Visit& visit) {
+    const Vector3 centre = self.transform().position();
+    const float k = mainForce;
+    for (Collider2D* c : hits) {
+        if (!c || !c->alive()) continue;
+        GameObject& o = c->gameObject();
+        if (o.destroyed() || &o == &self) continue;
+        if (IsSpared(o)) continue;
+        if (row.skipMap && o.name == "map") continue;
+        if (row.skip && row.skip(o)) continue;
+
+        // The body the collider is attached to is o's own exactly when it sits on o.
+        Rigidbody2D* attached = c->attachedRigidbody();
+        if (row.law != AreaRow::Law::None) {
+            const float d = Vector3::Distance(o.transform().position(), centre);
+            float m = 0;
+            if (row.massFactor) {
+                if (!attached) continue;
+                m = attached->mass;
+            }
+            switch (row.law) {
+                case AreaRow::Law::Inverse:
+                    force = k / d;
+                    break;
+                case AreaRow::Law::Floored: {
+                    const float D = d > kFloor ? d : kFloor;
+                    force = row.massFactor ? (m * k) / D : k / D;
+                    break;
+                }
+                case AreaRow::Law::Orbit:
+                    if (d > kFloor) {
+                        force = k / d;
+                    } else {
+                        auto* own = self.GetComponent<Rigidbody2D>();
+                        force = (k / 10.f) * (own ? own->mass() : 0.f);
+                    }
+                    break;
+                case AreaRow::Law::None:
+                    break;
+            }
+        }
+
+        if (row.skipTouching && touching(o, self)) continue;
+        Rigidbody2D* body = attached && &attached->gameObject() == &o ? attached : nullptr;
+        if (!body) continue;
+        if (row.law != AreaRow::Law::None) {
+            const float passed = row.shape ? row.shape(force, o) : force;
+            Rigidbody2DExt::AddExplosionForce(*body, passed, centre, row.forceRadius);
+        }
+        if (visit) visit(o);
+    }
+}
+
+void AreaForce::Run(const AreaRow& row, GameObject& self, float mainForce, float& force,
+                    const Visit& visit) {
+    Treat(row, self, mainForce, force, Query(row, self), visit);
+}

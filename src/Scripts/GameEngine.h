@@ -1,0 +1,148 @@
+#pragma once
+/// The world component of the main scene: selection state, placement of blocks in the
+/// three game modes, the pause/spam/rotation/reset/exit/link buttons, the fifty catalogue
+/// selectors, and saving and loading whole worlds.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Scripts/Save.h"
+#include "Scripts/SaveSettings.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+
+namespace kestrel {
+class Text;
+class Image;
+class Sprite;
+}  // namespace kestrel
+class Settings;
+class MultiplayerBlockPlacement;
+
+class GameEngine : public kestrel::Behaviour<GameEngine> {
+public:
+    enum Gamemodes { BlockMode = 0, OrbitMode = 1, MultiplayerMode = 2 };
+
+    // Selection and world state.
+    int item = 0;
+    kestrel::Ref<kestrel::Text> desc;
+    int Gamemode = 0;
+    std::uint8_t rot = 0;
+    bool spam = false;
+    kestrel::Ref<kestrel::Text> SpamText;
+    bool CanPlace = true;
+    int placedBlockCount = 0;
+    bool paused = false;
+    kestrel::Ref<kestrel::Image> pauseimg;
+    std::shared_ptr<kestrel::Sprite> pauseimg1, pauseimg2;
+
+    // Set in the scene.
+    kestrel::Ref<kestrel::GameObject> settings;
+    kestrel::Ref<kestrel::GameObject> savepanel, loadpanel;
+    kestrel::Ref<MultiplayerBlockPlacement> ME;
+    std::vector<kestrel::Ref<kestrel::GameObject>> blocks;
+    kestrel::Ref<kestrel::GameObject> rotText, rotTextM;
+
+    // World storage.
+    std::string saveid;
+    kestrel::Ref<kestrel::Text> saveidtext;
+    static inline const std::string directory = "/SaveData/";
+    static inline const std::string SaveName = "data.txt";
+
+    // Links behind the two link buttons.
+    static inline const std::string chatInviteUrl = "https://chat.kestrel-sandbox.example/invite";
+    static inline const std::string videoChannelUrl = "https://video.kestrel-sandbox.example/channel";
+
+    void Start() override;
+    void Update() override;
+
+    /// Places one block at the world point according to the game mode.
+    void SpawnBlock(kestrel::Vector2 pos);
+    /// True when the event system's raycast at the pointer hits an object with `tag`.
+    static bool IsPointerOverUI(const std::string& tag);
+
+    void reset();
+    void Pause();
+    void Spam();
+    void ChaneRot();
+    void Exit();
+    void openChatInvite();
+    void openVideoChannel();
+
+    // World storage.
+    void JsonSave();
+    void Load();
+    void LoadSettings();
+    void ChangeSaveId();
+    static bool IsValidSaveName(const std::string& name);
+    static void SaveSettingsToJson(SaveSettings so, std::string saveuid, std::string saveName);
+    static void SaveToJson(Save so, std::string saveuid, std::string saveName);
+    static SaveSettings LoadSettingsfromJson(std::string saveuid, std::string filename);
+    static Save LoadfromJson(std::string saveuid, int filename);
+
+    // The catalogue selectors, bound to the block buttons.
+    void change00Grass();
+    void change01Sand();
+    void change02Metal();
+    void change03Unobtanium();
+    void change04IONCube();
+    void change05Stick();
+    void change06Sphere();
+    void change07Bump();
+    void change08Box();
+    void change09RandomSize();
+    void change10Blast();
+    void change11tnt();
+    void change12push();
+    void change13virus();
+    void change14Antivirus();
+    void change15fan();
+    void change16GN();
+    void change17AGB();
+    void change18eraser();
+    void change19Feeder();
+    void change20NoGravityBlock();
+    void change21NoMoveBlock();
+    void change22Pull();
+    void change23Nuke();
+    void change24BBB();
+    void change25MegaFan();
+    void change26Hold();
+    void change27MegaBox();
+    void change28Plank();
+    void change29Magnet();
+    void change30BouncingBall();
+    void change31MegaRing();
+    void change32Cloner();
+    void change33CloneForce();
+    void change34GlueBlock();
+    void change0Copy();
+    void change0Paste();
+    void change35CustomBlock();
+    void change36Blackhole();
+    void change38CamBlock();
+    void change39NonSpinBlock();
+    void change40FireworkRocket();
+    void change41Tornado();
+    void change42CustomBlockOrbit();
+    void change43BouncePad();
+    void change44Vacum();
+    void change45Wheel();
+    void change46EnergyBlock();
+    void change47Blower();
+    void change48Shatter();
+
+    /// Calls the selector with this method name (the block buttons use it); false if none.
+    bool Select(const std::string& selector);
+
+    /// The pointer's screen position through the main camera onto the plane z = 0.
+    static kestrel::Vector2 PointerWorldPoint();
+
+private:
+    /// Selector body: the block number, then the description text.
+    void select(const char* selectorName);
+    kestrel::GameObject* templateFor(int n) const;
+
+    bool camblockplaced = false;
+    kestrel::Ref<Settings> se;
+};

@@ -1,0 +1,286 @@
+// World storage of the world component: a world save is a folder under the save folder
+// holding a header file ("Maindata.txt", a SaveSettings record) and one block file per
+// saved object ("0data.txt", "1data.txt", ...; Save records), each one JSON object.
+#include <string>
+#include <vector>
+
+#include "Scripts/GameEngine.h"
+#include "Scripts/SavePopUp.h"
+#include "Scripts/Type.h"
+#include "platform/core/Files.h"
+#include "platform/core/JsonRecord.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Text.h"
+
+using namespace kestrel;
+
+namespace {
+
+// The tags that are saved, in the order their objects are written.
+const char* const kSavedTags[] = {"block", "virus", "antivirus", "cure"};
+
+// A header that claims more block files than any world could hold is damaged; reading
+// it as written would walk through millions of missing files.
+constexpr int kMaxSavedBlocks = 1000000;
+
+const Vector2 kDefaultGravity{0, -9.87f};
+
+void logRefusedName(const std::string& name) {
+    Log::Warningf(
+        "Save name \"{}\" refused: a save name may not contain \"/\", \"\\\" or \"..\"; "
+        "choose another name",
+        name);
+}
+
+bool isCustom(const GameObject& o) {
+    return o.name.find("Custom") != std::string::npos;
+}
+
+/// The world folder of a valid save name, as every path is built: the slash after the
+/// save folder comes out doubled.
+std::string worldFolder(const std::string& saveuid) {
+    return Files::persistentDataPath() + GameEngine::directory + saveuid;
+}
+
+/// "/" + N + "/" with N a valid save name.
+bool isValidSaveUid(const std::string& saveuid) {
+    return saveuid.size() >= 2 && saveuid.front() == '/' && saveuid.back() == '/' &&
+           GameEngine::IsValidSaveName(saveuid.substr(1, saveuid.size() - 2));
+}
+
+/// Writes one record file; false (logged) when the folder or the file cannot be written.
+bool writeRecordFile(const std::string& saveuid, const std::string& saveName,
+                     const std::string& text) {
+    if (!isValidSaveUid(saveuid) || !GameEngine::IsValidSaveName(saveName) || saveName.empty()) {
+        logRefusedName(saveuid + saveName);
+        return false;
+    }
+    const std::string folder = worldFolder(saveuid);
+    if (!Files::DirectoryExists(folder) && !Files::CreateDirectory(folder)) {
+        Log::Errorf("Cannot create the world folder {}; check that the data folder is writable",
+                    folder);
+        return false;
+    }
+    return Files::WriteText(folder + saveName + GameEngine::SaveName, text);
+}
+
+enum class ReadResult { Ok, Missing, Damaged };
+
+/// Reads a record file of the world save `name`; `out` is untouched unless Ok.
+template <class R>
+ReadResult readRecordFile(const std::string& name, const std::string& stem, R& out) {
+    const std::string path = worldFolder("/" + name + "/") + stem + GameEngine::SaveName;
+    std::optional<std::string> text = Files::ReadText(path);
+    if (!text) return ReadResult::Missing;
+    R r;
+    if (!FromJson(*text, r)) {
+        Log::Warningf("The world save file {} is damaged and is read as missing", path);
+        return ReadResult::Damaged;
+    }
+    out = std::move(r);
+    return ReadResult::Ok;
+}
+
+/// The header of `name`, or false (with the missing-header defaults applied) when there
+/// is none that can be read.
+bool readHeader(const std::string& name, const std::string& stem, SaveSettings& out) {
+    if (!GameEngine::IsValidSaveName(name) || !GameEngine::IsValidSaveName(stem) || stem.empty()) {
+        logRefusedName(name + "/" + stem);
+        out = SaveSettings{};
+        return false;
+    }
+    SaveSettings r;
+    ReadResult res = readRecordFile(name, stem, r);
+    if (res == ReadResult::Ok && (r.h < 0 || r.h > kMaxSavedBlocks)) {
+        Log::Warningf(
+            "The header of world save \"{}\" counts {} block files, which no world "
+            "holds; it is read as missing",
+            name, r.h);
+        res = ReadResult::Damaged;
+    }
+    if (res != ReadResult::Ok) {
+        Log::Info("Settings Load Error");
+        Time::timeScale = 1;
+        Physics2D::SetGravity(kDefaultGravity);
+        out = SaveSettings{};
+        return false;
+    }
+    out = std::move(r);
+    return true;
+}
+
+Save recordOf(const GameObject& o) {
+    Save s;
+    const Type* t = o.GetComponent<Type>();
+    s.item = t ? t->type : -1;
+    s.tagg = o.tag;
+    const Vector3 p = o.transform().position();
+    s.x = p.x;
+    s.y = p.y;
+    s.z = p.z;
+    const Vector3 e = o.transform().eulerAngles();
+    s.rotX = e.x;
+    s.rotY = e.y;
+    s.rotZ = e.z;
+    const Vector3 sc = o.transform().localScale();
+    s.scaleX = sc.x;
+    s.scaleY = sc.y;
+    // Colour and mass are only read back for the custom block; others keep the zeros.
+    if (isCustom(o)) {
+        if (const auto* sr = o.GetComponent<SpriteRenderer>()) {
+            s.colorR = sr->color.r;
+            s.colorG = sr->color.g;
+            s.colorB = sr->color.b;
+        }
+        if (const auto* rb = o.GetComponent<Rigidbody2D>()) s.mass = rb->mass;
+    }
+    return s;
+}
+
+}  // namespace
+
+bool GameEngine::IsValidSaveName(const std::string& name) {
+    return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+           name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+void GameEngine::SaveSettingsToJson(SaveSettings so, std::string saveuid, std::string saveName) {
+    writeRecordFile(saveuid, saveName, ToJson(so));
+}
+
+void GameEngine::SaveToJson(Save so, std::string saveuid, std::string saveName) {
+    writeRecordFile(saveuid, saveName, ToJson(so));
+}
+
+SaveSettings GameEngine::LoadSettingsfromJson(std::string saveuid, std::string filename) {
+    SaveSettings r;
+    readHeader(saveuid, filename, r);
+    return r;
+}
+
+Save GameEngine::LoadfromJson(std::string saveuid, int filename) {
+    Save r;
+    if (!IsValidSaveName(saveuid)) {
+        logRefusedName(saveuid);
+        r.item = -1;
+        return r;
+    }
+    if (readRecordFile(saveuid, std::to_string(filename), r) != ReadResult::Ok) {
+        Log::Info("Load Error");
+        // -1 is the number loading skips, so a missing block never becomes block 0.
+        r = Save{};
+        r.item = -1;
+    }
+    return r;
+}
+
+void GameEngine::JsonSave() {
+    std::vector<GameObject*> objects;
+    for (const char* tag : kSavedTags) {
+        std::vector<GameObject*> found = FindGameObjectsWithTag(tag);
+        objects.insert(objects.end(), found.begin(), found.end());
+    }
+
+    const std::string name = Prefs::GetString("saveid", "");
+    saveid = name;
+    if (!IsValidSaveName(name)) {
+        logRefusedName(name);
+        return;
+    }
+
+    SaveSettings header;
+    header.saveid = name;
+    header.time = Time::timeScale;
+    header.gravity = Physics2D::gravity().y;
+    header.h = static_cast<int>(objects.size());
+    const std::string saveuid = "/" + name + "/";
+    // A failed write stops the save: the files already written are whole, and the rest
+    // of the old save is left as it was rather than mixed further.
+    if (!writeRecordFile(saveuid, "Main", ToJson(header))) {
+        Log::Errorf(
+            "World save \"{}\" was not written; free some space in the data folder and "
+            "save again",
+            name);
+        return;
+    }
+    for (int k = 0; k < header.h; ++k) {
+        if (!writeRecordFile(saveuid, std::to_string(k),
+                             ToJson(recordOf(*objects[static_cast<size_t>(k)])))) {
+            Log::Errorf(
+                "World save \"{}\" stopped at block file {} of {}; free some space in the "
+                "data folder and save again",
+                name, k, header.h);
+            return;
+        }
+    }
+}
+
+void GameEngine::Load() {
+    const std::string name = Prefs::GetString("saveid", "");
+    if (!IsValidSaveName(name)) {
+        logRefusedName(name);
+        return;
+    }
+    reset();
+    saveid = name;
+
+    SaveSettings header;
+    readHeader(name, "Main", header);
+    for (int k = 0; k < header.h; ++k) {
+        const Save s = LoadfromJson(name, k);
+        if (s.item < 0 || s.item >= static_cast<int>(blocks.size())) continue;
+        GameObject* t = blocks[static_cast<size_t>(s.item)].get();
+        if (!t) continue;
+
+        GameObject& o = Instantiate(*t);
+        o.transform().SetPosition({s.x, s.y, 0});  // the saved z is not used
+        o.transform().SetEulerAngles({s.rotX, s.rotY, s.rotZ});
+        o.tag = s.tagg;
+        // The scale (z 0, not 1) goes on before the body exists: scaling a live body
+        // rebuilds its shapes, and thousands of rebuilds in one frame cost more than the
+        // rest of the load together. The result is the same as scaling afterwards.
+        o.transform().SetLocalScale({s.scaleX, s.scaleY, 0});
+        if (auto* rb = o.GetComponent<Rigidbody2D>()) rb->simulated = true;
+        if (auto* type = o.GetComponent<Type>()) type->type = s.item;
+        if (isCustom(o)) {
+            if (auto* sr = o.GetComponent<SpriteRenderer>())
+                sr->color = Color{s.colorR, s.colorG, s.colorB, 1};
+            if (auto* rb = o.GetComponent<Rigidbody2D>()) rb->mass = s.mass;
+        }
+    }
+
+    // Two toggles keep the paused flag and apply its time scale and icon again.
+    Pause();
+    Pause();
+}
+
+void GameEngine::LoadSettings() {
+    if (!IsValidSaveName(saveid)) {
+        logRefusedName(saveid);
+        return;
+    }
+    SaveSettings header;
+    // A missing header has already applied time scale 1 and the default gravity.
+    if (!readHeader(saveid, "Main", header)) return;
+    Time::timeScale = header.time;
+    Physics2D::SetGravity({0, header.gravity});
+}
+
+void GameEngine::ChangeSaveId() {
+    if (!saveidtext) {
+        Log::Error("ChangeSaveId needs the label saveidtext; set it in the scene");
+        return;
+    }
+    const std::string name = SavePopUp::TypedName(*saveidtext);
+    if (!IsValidSaveName(name)) {
+        logRefusedName(name);
+        return;
+    }
+    saveid = name;
+    Prefs::SetString("saveid", name);
+}

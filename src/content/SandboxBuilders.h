@@ -1,0 +1,16 @@
+#pragma once
+/// The builders of the "Sandbox" scene, called in this order by the scene's builder.
+#include "content/SandboxContext.h"
+
+/// Main camera, the world object ("game") and the options object ("settings").
+void BuildWorldObjects(SandboxContext& ctx);
+/// The 49 block templates with Type, body, collider and picture.
+void BuildBlockTemplates(SandboxContext& ctx);
+/// Behaviour components on the block templates and the effect templates they use.
+void AddBlockBehaviours(SandboxContext& ctx);
+/// The in-game canvas: block buttons, pause, spam, rotate, reset, exit, links, labels.
+void BuildMainCanvas(SandboxContext& ctx);
+/// Start menu, modes, options, help, block menus, readouts, adverts and the maps.
+void BuildInterface(SandboxContext& ctx);
+/// The save and load panels.
+void BuildStoragePanels(SandboxContext& ctx);

@@ -1,0 +1,22 @@
+// The game's scenes. "Sandbox" is the main scene; its builders share a SandboxContext.
+#include "content/SandboxBuilders.h"
+#include "content/Scenes.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/EventSystem.h"
+
+using namespace kestrel;
+
+namespace {
+void BuildSandbox(Scene& scene) {
+    scene.GetOrAddSystem<EventSystem>();
+    SandboxContext ctx{scene};
+    BuildWorldObjects(ctx);
+    BuildBlockTemplates(ctx);
+    AddBlockBehaviours(ctx);
+    BuildMainCanvas(ctx);
+    BuildInterface(ctx);
+    BuildStoragePanels(ctx);
+}
+}  // namespace
+
+void RegisterGameScenes() { Engine::RegisterScene("Sandbox", BuildSandbox); }

@@ -1,0 +1,45 @@
+#pragma once
+/// Global physics settings and queries on the running scene's physics world.
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace kestrel {
+
+class Collider2D;
+
+class Physics2D {
+  public:
+    /// Layer 2 is left out of queries by default.
+    static constexpr int IgnoreRaycastLayer = 1 << 2;
+    static constexpr int DefaultRaycastLayers = ~IgnoreRaycastLayer;
+    static constexpr int AllLayers = ~0;
+
+    /// Gravity of every physics world, (0, -9.81) until set. Kept when scenes change.
+    static Vector2 gravity();
+    /// Takes effect at once in the running world and wakes its bodies, so that resting
+    /// bodies notice the change.
+    static void SetGravity(Vector2 g);
+
+    /// Every collider whose shape overlaps the circle (exact shape test), once each, in
+    /// creation order of their objects. Colliders of destroyed or inactive objects and of
+    /// layers outside `layerMask` are left out. Empty when the scene has no physics.
+    static std::vector<Collider2D*> OverlapCircleAll(Vector2 point, float radius,
+                                                     int layerMask = DefaultRaycastLayers);
+    /// The first collider (in the order above) that overlaps the circle, or nullptr.
+    static Collider2D* OverlapCircle(Vector2 point, float radius,
+                                     int layerMask = DefaultRaycastLayers);
+    /// The top-most collider containing the point (smallest z, then the newest object), or
+    /// nullptr.
+    static Collider2D* OverlapPoint(Vector2 point, int layerMask = DefaultRaycastLayers);
+
+    /// Stops (or restarts) collisions between colliders on layers a and b (0 to 31). Global
+    /// like gravity; existing contacts between those layers end at the next step.
+    static void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    static bool GetIgnoreLayerCollision(int a, int b);
+
+    /// Back to default gravity and a layer table where every pair collides.
+    static void ResetSettings();
+};
+
+}  // namespace kestrel

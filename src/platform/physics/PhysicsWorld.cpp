@@ -1,0 +1,439 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <box2d/b2_distance.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Viewport.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Joint2D.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/physics/detail/B2Math.h"
+#include "platform/physics/detail/PhysicsSettings.h"
+#include "platform/physics/detail/WorldCallbacks.h"
+
+namespace kestrel {
+
+using detail::FromB2;
+using detail::ToB2;
+using detail::WorldCallbacks;
+
+namespace {
+
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+bool live(const GameObject& go) {
+    return go.alive() && go.activeInHierarchy();
+}
+bool live(const Collider2D& c) {
+    return c.alive() && live(c.gameObject());
+}
+
+bool inMask(int layer, int mask) {
+    return layer >= 0 && layer < 32 && ((static_cast<unsigned>(mask) >> layer) & 1u);
+}
+
+/// Calls `fn` on each live component of `go`, re-checking before every call because a call
+/// may destroy or deactivate the object, or add components to it.
+template <class F>
+void forEachComponent(GameObject& go, F&& fn) {
+    for (size_t i = 0; i < go.components().size(); ++i) {
+        if (!live(go)) return;
+        Component* c = go.components()[i].get();
+        if (c->alive()) fn(*c);
+    }
+}
+
+/// Calls `fn` on the collider's object and, when the collider sits on a child, on the
+/// object that carries its body.
+template <class F>
+void forEachReceiver(Collider2D& self, F&& fn) {
+    GameObject& go = self.gameObject();
+    forEachComponent(go, fn);
+    Rigidbody2D* rb = self.attachedRigidbody();
+    if (rb && &rb->gameObject() != &go && live(rb->gameObject()))
+        forEachComponent(rb->gameObject(), fn);
+}
+
+/// Distance test of a circle against one child of a shape, on the shapes' cores (a polygon's
+/// skin is not part of what the player sees).
+bool circleTouches(const b2Shape& shape, int child, const b2Transform& xf, const b2Vec2& centre,
+                   float radius) {
+    if (shape.GetType() == b2Shape::e_circle) {
+        auto& c = static_cast<const b2CircleShape&>(shape);
+        float r = radius + c.m_radius;
+        return b2DistanceSquared(b2Mul(xf, c.m_p), centre) <= r * r;
+    }
+    b2DistanceInput in;
+    in.proxyA.Set(&centre, 1, 0.f);
+    in.proxyB.Set(&shape, child);
+    in.transformA.SetIdentity();
+    in.transformB = xf;
+    in.useRadii = false;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput out;
+    b2Distance(&out, &cache, &in);
+    return out.distance <= radius;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Scene& scene)
+    : scene_(&scene),
+      world_(std::make_unique<b2World>(ToB2(detail::PhysicsSettings::gravity))),
+      callbacks_(std::make_unique<WorldCallbacks>(*this)) {
+    world_->SetContactListener(callbacks_.get());
+    world_->SetContactFilter(callbacks_.get());
+    world_->SetDestructionListener(callbacks_.get());
+    // Discrete by default: on deep piles the continuous pass costs more than the rest of
+    // the step together. Bodies opt in one by one (Rigidbody2D::continuous), which turns it
+    // on while they exist.
+    world_->SetContinuousPhysics(false);
+    world_->SetAllowSleeping(true);
+    events_.reserve(256);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // The world goes first: it must not outlive the listeners it points at.
+    world_.reset();
+}
+
+b2Body* PhysicsWorld::anchorBody() {
+    if (!anchorBody_) {
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        anchorBody_ = world_->CreateBody(&def);
+    }
+    return anchorBody_;
+}
+
+void PhysicsWorld::applyGravity(Vector2 g) {
+    world_->SetGravity(ToB2(g));
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) b->SetAwake(true);
+}
+
+void PhysicsWorld::continuousBodies(int delta) {
+    continuousBodies_ += delta;
+    // Box2D has no pass for bullets alone: while one exists the world runs its continuous
+    // pass (dynamic bodies against static ones, bullets against everything).
+    world_->SetContinuousPhysics(continuousBodies_ > 0);
+}
+
+void PhysicsWorld::refilterLayers(int a, int b) {
+    for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext()) {
+        bool touched = false;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            Collider2D* c = WorldCallbacks::ColliderOf(f);
+            int layer = c ? c->gameObject().layer : -1;
+            if (a < 0 || layer == a || layer == b) {
+                f->Refilter();
+                touched = true;
+            }
+        }
+        if (touched) body->SetAwake(true);
+    }
+}
+
+void PhysicsWorld::registerJoint(Joint2D& j) {
+    if (std::find(joints_.begin(), joints_.end(), &j) == joints_.end()) joints_.push_back(&j);
+}
+
+void PhysicsWorld::unregisterJoint(Joint2D& j) {
+    joints_.erase(std::remove(joints_.begin(), joints_.end(), &j), joints_.end());
+}
+
+void PhysicsWorld::buildJoints() {
+    jointsDirty_ = false;
+    for (Joint2D* j : joints_) j->build();
+}
+
+void PhysicsWorld::colliderFreed(Collider2D& c) {
+    if (!events_.empty()) freed_.emplace_back(&c, c.id_);
+    outlines_.erase(std::remove(outlines_.begin(), outlines_.end(), &c), outlines_.end());
+}
+
+// ---- The step ----------------------------------------------------------------------
+
+void PhysicsWorld::OnFixedStep(float dt) {
+    if (jointsDirty_) buildJoints();
+    auto t0 = std::chrono::steady_clock::now();
+    world_->Step(dt, kVelocityIterations, kPositionIterations);
+    stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ++steps_;
+    // Transforms first, so callbacks see where things are after this step.
+    writeBack();
+    dispatchEvents();
+    dispatchTriggerStays();
+}
+
+void PhysicsWorld::writeBack() {
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetType() == b2_staticBody || !b->IsAwake()) continue;
+        if (auto* rb = reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer)) rb->writeBack();
+    }
+}
+
+void PhysicsWorld::dispatchEvents() {
+    if (!freed_.empty()) {
+        // Events recorded while an object was destroyed between steps may name colliders
+        // whose memory has gone since; the id tells a reused address apart.
+        std::sort(freed_.begin(), freed_.end());
+        auto gone = [&](const Collider2D* c, std::uint32_t id) {
+            return std::binary_search(freed_.begin(), freed_.end(), std::make_pair(c, id));
+        };
+        events_.erase(
+            std::remove_if(events_.begin(), events_.end(),
+                           [&](const Event& e) { return gone(e.a, e.idA) || gone(e.b, e.idB); }),
+            events_.end());
+        freed_.clear();
+    }
+    if (events_.empty()) return;
+    dispatching_ = true;
+    // Callbacks may destroy objects, which appends the contacts that end to the queue; they
+    // are delivered in this same pass.
+    for (size_t i = 0; i < events_.size(); ++i) {
+        Event e = events_[i];
+        deliver(e);
+    }
+    events_.clear();
+    dispatching_ = false;
+}
+
+void PhysicsWorld::deliver(const Event& e) {
+    Collider2D& a = *e.a;
+    Collider2D& b = *e.b;
+    switch (e.kind) {
+        case EventKind::CollisionEnter:
+            if (!live(a) || !live(b)) return;
+            sendCollision(a, b, e, true, true);
+            if (!live(a) || !live(b)) return;
+            sendCollision(b, a, e, false, true);
+            break;
+        case EventKind::CollisionExit:
+            // The other side may be gone already: the end of a contact still reaches the
+            // side that remains.
+            if (live(a)) sendCollision(a, b, e, true, false);
+            if (live(b)) sendCollision(b, a, e, false, false);
+            break;
+        case EventKind::TriggerEnter:
+            if (!live(a) || !live(b)) return;
+            forEachReceiver(a, [&](Component& c) { c.OnTriggerEnter2D(b); });
+            if (!live(a) || !live(b)) return;
+            forEachReceiver(b, [&](Component& c) { c.OnTriggerEnter2D(a); });
+            break;
+    }
+}
+
+void PhysicsWorld::sendCollision(Collider2D& self, Collider2D& other, const Event& e, bool selfIsA,
+                                 bool enter) {
+    Collision2D& col = collision_;
+    col.collider = &other;
+    col.otherCollider = &self;
+    col.rigidbody = other.attachedRb_;
+    col.otherRigidbody = self.attachedRb_;
+    col.gameObject = col.rigidbody ? &col.rigidbody->gameObject() : &other.gameObject();
+    col.contacts.clear();
+    if (enter) {
+        // Box2D's normal points from A to B; the receiver's points from the other side
+        // towards itself.
+        Vector2 n = selfIsA ? -e.normal : e.normal;
+        for (int i = 0; i < e.pointCount; ++i)
+            col.contacts.push_back({e.points[i], n, e.separations[i]});
+    }
+    col.contactCount = static_cast<int>(col.contacts.size());
+    col.relativeVelocity = selfIsA ? e.relativeVelocity : -e.relativeVelocity;
+    if (enter)
+        forEachReceiver(self, [&](Component& c) { c.OnCollisionEnter2D(col); });
+    else
+        forEachReceiver(self, [&](Component& c) { c.OnCollisionExit2D(col); });
+}
+
+void PhysicsWorld::dispatchTriggerStays() {
+    if (triggerPairs_.empty()) return;
+    // A callback may end overlaps (destroying things); walk a copy. Nothing is freed before
+    // the end of the frame, so the copy's pointers stay valid.
+    triggerScratch_.assign(triggerPairs_.begin(), triggerPairs_.end());
+    for (const TriggerPair& p : triggerScratch_) {
+        if (!live(*p.a) || !live(*p.b)) continue;
+        forEachReceiver(*p.a, [&](Component& c) { c.OnTriggerStay2D(*p.b); });
+        if (!live(*p.a) || !live(*p.b)) continue;
+        forEachReceiver(*p.b, [&](Component& c) { c.OnTriggerStay2D(*p.a); });
+    }
+}
+
+void PhysicsWorld::OnActiveChanged(GameObject& obj) {
+    std::vector<Rigidbody2D*> bodies;
+    std::vector<Collider2D*> colliders;
+    std::vector<GameObject*> stack{&obj};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->destroyed()) continue;
+        for (auto* rb : o->GetComponents<Rigidbody2D>()) bodies.push_back(rb);
+        for (auto* c : o->GetComponents<Collider2D>()) colliders.push_back(c);
+        for (GameObject* ch : o->children()) stack.push_back(ch);
+    }
+    for (Rigidbody2D* rb : bodies) rb->refresh();
+    for (Collider2D* c : colliders) c->refresh();
+    markJointsDirty();
+}
+
+// ---- Pointer presses ---------------------------------------------------------------
+
+void PhysicsWorld::OnBeforeUpdate() {
+    handlePointer();
+}
+
+void PhysicsWorld::handlePointer() {
+    if (Input::GetMouseButtonDown(0)) {
+        pressed_.clear();
+        Vector3 w = Viewport::ScreenToWorld(Input::mousePosition());
+        if (Collider2D* c = OverlapPoint({w.x, w.y}, Physics2D::DefaultRaycastLayers)) {
+            GameObject& go = c->gameObject();
+            pressed_.push_back({&go, go.lifeToken()});
+            Rigidbody2D* rb = c->attachedRigidbody();
+            if (rb && &rb->gameObject() != &go)
+                pressed_.push_back({&rb->gameObject(), rb->gameObject().lifeToken()});
+            auto targets = pressed_;
+            for (auto& p : targets)
+                if (p.token->alive) forEachComponent(*p.obj, [](Component& k) { k.OnMouseDown(); });
+        }
+    }
+    if (Input::GetMouseButtonUp(0) && !pressed_.empty()) {
+        auto targets = std::move(pressed_);
+        pressed_.clear();
+        for (auto& p : targets)
+            if (p.token->alive) forEachComponent(*p.obj, [](Component& k) { k.OnMouseUp(); });
+    }
+}
+
+// ---- Queries -----------------------------------------------------------------------
+
+std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vector2 point, float radius,
+                                                        int layerMask) const {
+    std::vector<Collider2D*> out;
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(radius)) return out;
+    radius = std::max(radius, 0.f);
+    const std::uint64_t mark = ++queryMark_;
+    const b2Vec2 centre = ToB2(point);
+
+    struct Query : b2QueryCallback {
+        std::vector<Collider2D*>* out;
+        std::vector<const b2Fixture*> testedChains;
+        b2Vec2 centre;
+        float radius;
+        b2AABB box;
+        int mask;
+        std::uint64_t mark;
+        bool ReportFixture(b2Fixture* f) override {
+            Collider2D* c = WorldCallbacks::ColliderOf(f);
+            if (!c || c->queryMark_ == mark || !live(*c) || !inMask(c->gameObject().layer, mask))
+                return true;
+            const b2Shape& s = *f->GetShape();
+            const b2Transform& xf = f->GetBody()->GetTransform();
+            const int children = s.GetChildCount();
+            if (children > 1) {
+                // A chain is reported once per segment near the box; test it only once.
+                if (std::find(testedChains.begin(), testedChains.end(), f) != testedChains.end())
+                    return true;
+                testedChains.push_back(f);
+            }
+            for (int i = 0; i < children; ++i) {
+                if (children > 1) {
+                    b2AABB childBox;
+                    s.ComputeAABB(&childBox, xf, i);
+                    if (!b2TestOverlap(childBox, box)) continue;
+                }
+                if (circleTouches(s, i, xf, centre, radius)) {
+                    c->queryMark_ = mark;
+                    out->push_back(c);
+                    break;
+                }
+            }
+            return true;
+        }
+    } q;
+    q.out = &out;
+    q.centre = centre;
+    q.radius = radius;
+    q.box.lowerBound = centre - b2Vec2(radius, radius);
+    q.box.upperBound = centre + b2Vec2(radius, radius);
+    q.mask = layerMask;
+    q.mark = mark;
+    world_->QueryAABB(&q, q.box);
+
+    // Outline colliders are solid inside although Box2D sees only their edges.
+    for (Collider2D* c : outlines_)
+        if (c->queryMark_ != mark && live(*c) && inMask(c->gameObject().layer, layerMask) &&
+            c->OverlapPoint(point)) {
+            c->queryMark_ = mark;
+            out.push_back(c);
+        }
+
+    std::sort(out.begin(), out.end(), [](const Collider2D* a, const Collider2D* b) {
+        auto sa = a->gameObject().serial(), sb = b->gameObject().serial();
+        return sa != sb ? sa < sb : a->id_ < b->id_;
+    });
+    return out;
+}
+
+Collider2D* PhysicsWorld::OverlapPoint(Vector2 point, int layerMask) const {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return nullptr;
+    const b2Vec2 p = ToB2(point);
+    Collider2D* best = nullptr;
+    auto consider = [&](Collider2D* c) {
+        if (!c || !live(*c) || !inMask(c->gameObject().layer, layerMask)) return;
+        if (!best) {
+            best = c;
+            return;
+        }
+        // Nearer the camera (smaller z) first, then the newer object, which draws on top.
+        float zc = c->transform().position().z, zb = best->transform().position().z;
+        if (zc < zb || (zc == zb && c->gameObject().serial() > best->gameObject().serial()))
+            best = c;
+    };
+    struct Query : b2QueryCallback {
+        b2Vec2 p;
+        std::vector<Collider2D*> hits;
+        bool ReportFixture(b2Fixture* f) override {
+            if (f->TestPoint(p)) hits.push_back(WorldCallbacks::ColliderOf(f));
+            return true;
+        }
+    } q;
+    q.p = p;
+    b2AABB box;
+    box.lowerBound = p - b2Vec2(1e-4f, 1e-4f);
+    box.upperBound = p + b2Vec2(1e-4f, 1e-4f);
+    world_->QueryAABB(&q, box);
+    for (Collider2D* c : q.hits) consider(c);
+    for (Collider2D* c : outlines_)
+        if (c->OverlapPoint(point)) consider(c);
+    return best;
+}
+
+int PhysicsWorld::bodyCount() const {
+    int n = 0;
+    for (const b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
+        if (b != anchorBody_) ++n;
+    return n;
+}
+
+int PhysicsWorld::awakeBodyCount() const {
+    int n = 0;
+    for (const b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() != b2_staticBody && b->IsAwake()) ++n;
+    return n;
+}
+
+int PhysicsWorld::jointCount() const {
+    return world_->GetJointCount();
+}
+
+}  // namespace kestrel

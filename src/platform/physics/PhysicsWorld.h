@@ -1,0 +1,145 @@
+#pragma once
+/// The physics of one scene: one Box2D world, created on first use with
+/// `scene.GetOrAddSystem<PhysicsWorld>()`. In each fixed step (after every FixedUpdate) it
+/// makes pending joints, steps the world (8 velocity and 3 position iterations, discrete
+/// detection), writes awake bodies back to their transforms, then calls contact and trigger
+/// callbacks on the components of both objects (and of the objects carrying their bodies).
+/// Callbacks may destroy anything: every call checks that its receiver still lives.
+/// Destroying an object removes its body at once; the end of its contacts reaches the other
+/// side at the next dispatch when the object was destroyed in FixedUpdate or in a physics
+/// callback. After destruction in Update or a delayed call the object's memory is gone by the
+/// next step, and the end of its contacts is not reported.
+/// Before Update it turns pointer presses on colliders into OnMouseDown / OnMouseUp.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collision2D.h"
+#include "platform/physics/ContactPoint2D.h"
+
+class b2World;
+class b2Body;
+
+namespace kestrel {
+
+class Collider2D;
+class Joint2D;
+class Rigidbody2D;
+namespace detail {
+class WorldCallbacks;
+}
+
+class PhysicsWorld : public SceneSystem {
+  public:
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void OnFixedStep(float dt) override;
+    void OnBeforeUpdate() override;
+    void OnActiveChanged(GameObject& obj) override;
+
+    /// See Physics2D::OverlapCircleAll.
+    std::vector<Collider2D*> OverlapCircleAll(Vector2 point, float radius, int layerMask) const;
+    /// See Physics2D::OverlapPoint.
+    Collider2D* OverlapPoint(Vector2 point, int layerMask) const;
+
+    /// Counts of what lives in the Box2D world (for tests and diagnostics).
+    int bodyCount() const;
+    int awakeBodyCount() const;
+    int jointCount() const;
+    /// Fixed steps run so far.
+    std::uint64_t stepCount() const { return steps_; }
+    /// Real time spent inside Box2D's own step so far, in seconds (the rest of a frame is the
+    /// engine's and the game's).
+    double totalStepSeconds() const { return stepSeconds_; }
+
+    Scene& scene() const { return *scene_; }
+
+  private:
+    friend class Collider2D;
+    friend class Rigidbody2D;
+    friend class Joint2D;
+    friend class Physics2D;
+    friend class detail::WorldCallbacks;
+
+    enum class EventKind : std::uint8_t { CollisionEnter, CollisionExit, TriggerEnter };
+    struct Event {
+        EventKind kind;
+        std::uint8_t pointCount = 0;
+        Collider2D* a;
+        Collider2D* b;
+        std::uint32_t idA, idB;
+        Vector2 normal;  // from a towards b
+        Vector2 points[2];
+        float separations[2] = {0, 0};
+        Vector2 relativeVelocity;  // of b relative to a
+    };
+    struct TriggerPair {
+        Collider2D* a;
+        Collider2D* b;
+        int count;
+    };
+
+    b2World& world() { return *world_; }
+    /// A static body at the origin that joints without a connected body link to.
+    b2Body* anchorBody();
+    void applyGravity(Vector2 g);
+    /// A body with `continuous` came or went: Box2D's continuous pass runs only while at
+    /// least one exists.
+    void continuousBodies(int delta);
+    void refilterLayers(int a, int b);
+
+    void registerJoint(Joint2D& j);
+    void unregisterJoint(Joint2D& j);
+    void markJointsDirty() { jointsDirty_ = true; }
+    void buildJoints();
+    /// A collider's memory is going; pending events that name it are dropped.
+    void colliderFreed(Collider2D& c);
+
+    void writeBack();
+    void dispatchEvents();
+    void dispatchTriggerStays();
+    void deliver(const Event& e);
+    void sendCollision(Collider2D& self, Collider2D& other, const Event& e, bool selfIsA,
+                       bool enter);
+    void handlePointer();
+
+    Scene* scene_;
+    std::unique_ptr<b2World> world_;
+    std::unique_ptr<detail::WorldCallbacks> callbacks_;
+    b2Body* anchorBody_ = nullptr;
+    std::uint64_t steps_ = 0;
+    double stepSeconds_ = 0;
+    int continuousBodies_ = 0;
+
+    std::vector<Event> events_;
+    bool dispatching_ = false;
+    std::vector<std::pair<const Collider2D*, std::uint32_t>> freed_;
+    std::vector<TriggerPair> triggerPairs_;
+    std::vector<TriggerPair> triggerScratch_;
+    /// Touching-contact counts of collider pairs where a collider has several proxies.
+    std::unordered_map<std::uint64_t, int> pairCounts_;
+    Collision2D collision_;
+
+    /// Colliders made of chain loops: their solid inside is tested apart from Box2D's
+    /// queries, which only see the outline.
+    std::vector<Collider2D*> outlines_;
+    mutable std::uint64_t queryMark_ = 0;
+
+    std::vector<Joint2D*> joints_;
+    bool jointsDirty_ = false;
+
+    struct Pressed {
+        GameObject* obj;
+        std::shared_ptr<LifeToken> token;
+    };
+    std::vector<Pressed> pressed_;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,185 @@
+// Pan view (drag, bounds, pinch, wheel, height readout) and the map choices.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Scripts/GameEngine.h"
+#include "Scripts/interface/InterfaceTestSupport.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+
+using namespace kestrel;
+using namespace interface_test;
+using kestrel::testing::SandboxGame;
+
+namespace {
+
+Vector3 worldUnder(Vector2 screen) {
+    return Camera::main()->ScreenToWorldPoint({screen.x, screen.y, 0});
+}
+
+/// On the medium map with pan view on.
+struct PanView {
+    Services sv;
+    SandboxGame g;
+    PanView() {
+        EnterMap(g, "MediumMapButton");
+        g.Click("PanViewButton");
+    }
+};
+
+TEST(PanZoom, PanViewSwitchNamesItsState) {
+    PanView p;
+    EXPECT_TRUE(PanZoomOf(p.g).zoomEnabled);
+    EXPECT_EQ(p.g.LabelText("PanViewButton Text"), "Pan View: On");
+    p.g.Click("PanViewButton");
+    EXPECT_FALSE(PanZoomOf(p.g).zoomEnabled);
+    EXPECT_EQ(p.g.LabelText("PanViewButton Text"), "Pan View: Off");
+}
+
+TEST(PanZoom, DragKeepsTheGrabbedPointUnderTheFinger) {
+    PanView p;
+    const Vector2 a{700, 400}, b{500, 300};
+    const Vector3 grabbed = worldUnder(a);
+    p.g.PointerDown(a);
+    p.g.Step();
+    for (Vector2 at : {Vector2{650, 380}, Vector2{580, 330}, b}) {
+        p.g.PointerMove(at);
+        p.g.Step();
+        Vector3 under = worldUnder(at);
+        EXPECT_NEAR(under.x, grabbed.x, 1e-3);
+        EXPECT_NEAR(under.y, grabbed.y, 1e-3);
+    }
+    EXPECT_EQ(CameraOf(p.g).transform().position().z, -10.f);
+    p.g.PointerUp();
+    p.g.Step();
+}
+
+TEST(PanZoom, EachBoundClampsTheDrag) {
+    const struct {
+        const char* bound;
+        Vector2 move;  // pointer movement in screen pixels
+        bool xAxis;
+        float expected;
+    } cases[] = {{"left", {+10000, 0}, true, -163},
+                 {"right", {-10000, 0}, true, -43},
+                 {"down", {0, +10000}, false, -5.3f},
+                 {"up", {0, -20000}, false, 217}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bound);
+        PanView p;
+        const Vector2 a{640, 360};
+        p.g.PointerDown(a);
+        p.g.Step();
+        p.g.PointerMove(a + c.move);
+        p.g.Step();
+        Vector3 pos = CameraOf(p.g).transform().position();
+        EXPECT_EQ(c.xAxis ? pos.x : pos.y, c.expected);
+        // Past the bound the grabbed point no longer stays under the finger.
+        EXPECT_EQ(c.xAxis ? pos.y : pos.x, c.xAxis ? 0.f : -100.f);
+        p.g.PointerUp();
+        p.g.Step();
+    }
+}
+
+TEST(PanZoom, PinchApartBy100PixelsZoomsInByOneWithoutDragging) {
+    PanView p;
+    Camera& cam = CameraOf(p.g);
+    cam.orthographicSize = 10;
+    const Vector3 before = cam.transform().position();
+    auto& touches = Input::state().touches;
+    touches = {Touch{0, {500, 360}, {-50, 0}, TouchPhase::Moved},
+               Touch{1, {800, 360}, {50, 0}, TouchPhase::Moved}};
+    p.g.Step();
+    EXPECT_FLOAT_EQ(cam.orthographicSize, 9);
+    EXPECT_EQ(cam.transform().position(), before);
+    // Fingers held still: nothing changes.
+    p.g.Step();
+    EXPECT_FLOAT_EQ(cam.orthographicSize, 9);
+    touches.clear();
+}
+
+TEST(PanZoom, WheelZoomsWithinTheMapRange) {
+    PanView p;
+    Camera& cam = CameraOf(p.g);
+    cam.orthographicSize = 5;
+    Input::state().scroll = 2;
+    p.g.Step();
+    EXPECT_FLOAT_EQ(cam.orthographicSize, 3);
+    Input::state().scroll = 10;
+    p.g.Step();
+    EXPECT_FLOAT_EQ(cam.orthographicSize, 1);
+    Input::state().scroll = -100;
+    p.g.Step();
+    EXPECT_FLOAT_EQ(cam.orthographicSize, 20);
+    // A size outside the range comes back into it at the next frame of pan view.
+    cam.orthographicSize = 30;
+    p.g.Step();
+    EXPECT_FLOAT_EQ(cam.orthographicSize, 20);
+}
+
+TEST(PanZoom, HeightReadoutTruncatesTowardZero) {
+    PanView p;
+    const struct {
+        float y;
+        const char* text;
+    } cases[] = {
+        {-5.3f, "Height: -5"}, {0.9f, "Height: 0"}, {12.7f, "Height: 12"}, {-0.6f, "Height: 0"}};
+    for (const auto& c : cases) {
+        CameraOf(p.g).transform().SetPosition({-100, c.y, -10});
+        p.g.Step();
+        EXPECT_EQ(p.g.LabelText("HeightText"), c.text);
+    }
+}
+
+TEST(PanZoom, PanViewOffLeavesTheCameraAndReadoutAlone) {
+    Services sv;
+    SandboxGame g;
+    EnterMap(g, "MediumMapButton");
+    Camera& cam = CameraOf(g);
+    cam.orthographicSize = 30;
+    const std::string readout = g.LabelText("HeightText");
+    cam.transform().SetPosition({-100, 7.5f, -10});
+    Input::state().scroll = 3;
+    g.Step();
+    g.PointerDown({600, 300});
+    g.Step();
+    g.PointerMove({300, 200});
+    g.Step();
+    g.PointerUp();
+    g.Step();
+    EXPECT_EQ(cam.transform().position(), (Vector3{-100, 7.5f, -10}));
+    EXPECT_EQ(cam.orthographicSize, 30.f);
+    EXPECT_EQ(g.LabelText("HeightText"), readout);
+}
+
+TEST(PanZoom, ReloadLoadsOnlyWithSaveOnExit) {
+    Services sv;
+    SandboxGame g;
+    EnterMap(g, "MediumMapButton");
+    Log::Clear();
+    g.Click("ReloadButton");
+    EXPECT_FALSE(Log::Contains("Settings Load Error"));
+    SettingsOf(g).saveOnExit = true;
+    g.Click("ReloadButton");
+    EXPECT_TRUE(Log::Contains("Settings Load Error"));
+}
+
+TEST(PanZoom, SandboxSwitchStopsTheWorldAndBringsItsObject) {
+    Services sv;
+    SandboxGame g;
+    EnterMap(g, "MediumMapButton");
+    PanZoomOf(g).enableSandboxMode();
+    g.Step();
+    EXPECT_FALSE(g.world().enabled);
+    EXPECT_TRUE(Exists(g, "SandboxMode(Clone)"));
+    EXPECT_FALSE(Shown(g, "MainCanvas"));
+    const int before = g.world().placedBlockCount;
+    g.PlaceAt({-100, 0});
+    EXPECT_EQ(g.world().placedBlockCount, before);
+}
+
+}  // namespace
