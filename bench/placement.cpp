@@ -23,7 +23,7 @@ double median(std::vector<double> v) {
 
 void BM_SettledWorldFrame(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    testing::SandboxGame g;
+    testing::SandboxWorld g;
     // The placement path reads the pointer through the camera; the interface must not
     // swallow presses while we sweep the pointer over the screen.
     for (auto* o : g.scene().AllObjects())
@@ -35,11 +35,12 @@ void BM_SettledWorldFrame(benchmark::State& state) {
     if (!w.spam) w.Spam();
     Time::timeScale = 0;  // place first, then let the pile settle
     const int cols = 100;
-    g.PointerDownWorld({-17.f, -1.8f});
+    // A wall 100 blocks wide on the medium map's floor (its top is 2.5 below the view's
+    // centre).
+    g.PointerDownWorld(g.Spot(-17.f, -2.3f));
     for (int i = 0; i < count; ++i) {
-        float x = -17.f + (i % cols) * 0.34f;
-        float y = -1.8f + (i / cols) * 0.34f;
-        g.PointerMoveWorld({x, y});
+        Vector2 at = g.Spot(-17.f + (i % cols) * 0.34f, -2.3f + (i / cols) * 0.34f);
+        g.PointerMoveWorld(at);
         g.Step(1, 1.f / 60.f);
     }
     g.PointerUp();

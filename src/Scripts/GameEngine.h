@@ -69,15 +69,27 @@ public:
     void openChatInvite();
     void openVideoChannel();
 
-    // World storage.
+    // World storage (GameEngineStorage.cpp). Only a valid save name ever becomes part of a
+    // path; every call refuses (and logs) any other.
+    /// Writes the world (objects tagged "block", "virus", "antivirus", "cure") as the save
+    /// named by the preference "saveid": the header first, then one block file each.
     void JsonSave();
+    /// Clears the world with reset and rebuilds it from the save named by the preference
+    /// "saveid"; missing or damaged files are logged and skipped. The paused state stays.
     void Load();
+    /// Applies the saved time scale and gravity of the save `saveid`.
     void LoadSettings();
+    /// Takes the name typed into `saveidtext` as the current save name.
     void ChangeSaveId();
+    /// No "/", "\" or ".." (and no NUL); the empty name is valid.
     static bool IsValidSaveName(const std::string& name);
+    /// saveuid is "/" + name + "/", saveName "Main" or a block number.
     static void SaveSettingsToJson(SaveSettings so, std::string saveuid, std::string saveName);
     static void SaveToJson(Save so, std::string saveuid, std::string saveName);
+    /// saveuid is the bare name. A missing or damaged header logs "Settings Load Error",
+    /// sets time scale 1 and gravity (0, -9.87) and returns an empty record.
     static SaveSettings LoadSettingsfromJson(std::string saveuid, std::string filename);
+    /// A missing or damaged block file logs "Load Error" and comes back with item -1.
     static Save LoadfromJson(std::string saveuid, int filename);
 
     // The catalogue selectors, bound to the block buttons.

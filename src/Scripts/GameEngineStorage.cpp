@@ -54,14 +54,19 @@ bool isValidSaveUid(const std::string& saveuid) {
 }
 
 /// Writes one record file; false (logged) when the folder or the file cannot be written.
+/// `folderReady` skips the folder check when the caller has just made sure of it.
 bool writeRecordFile(const std::string& saveuid, const std::string& saveName,
-                     const std::string& text) {
-    if (!isValidSaveUid(saveuid) || !GameEngine::IsValidSaveName(saveName) || saveName.empty()) {
-        logRefusedName(saveuid + saveName);
+                     const std::string& text, bool folderReady = false) {
+    if (!isValidSaveUid(saveuid)) {
+        logRefusedName(saveuid);
+        return false;
+    }
+    if (!GameEngine::IsValidSaveName(saveName) || saveName.empty()) {
+        logRefusedName(saveName);
         return false;
     }
     const std::string folder = worldFolder(saveuid);
-    if (!Files::DirectoryExists(folder) && !Files::CreateDirectory(folder)) {
+    if (!folderReady && !Files::DirectoryExists(folder) && !Files::CreateDirectory(folder)) {
         Log::Errorf("Cannot create the world folder {}; check that the data folder is writable",
                     folder);
         return false;
@@ -90,7 +95,7 @@ ReadResult readRecordFile(const std::string& name, const std::string& stem, R& o
 /// is none that can be read.
 bool readHeader(const std::string& name, const std::string& stem, SaveSettings& out) {
     if (!GameEngine::IsValidSaveName(name) || !GameEngine::IsValidSaveName(stem) || stem.empty()) {
-        logRefusedName(name + "/" + stem);
+        logRefusedName(GameEngine::IsValidSaveName(name) ? stem : name);
         out = SaveSettings{};
         return false;
     }
@@ -209,8 +214,9 @@ void GameEngine::JsonSave() {
         return;
     }
     for (int k = 0; k < header.h; ++k) {
+        // The header write has just made the folder.
         if (!writeRecordFile(saveuid, std::to_string(k),
-                             ToJson(recordOf(*objects[static_cast<size_t>(k)])))) {
+                             ToJson(recordOf(*objects[static_cast<size_t>(k)])), true)) {
             Log::Errorf(
                 "World save \"{}\" stopped at block file {} of {}; free some space in the "
                 "data folder and save again",

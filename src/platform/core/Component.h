@@ -38,8 +38,10 @@ public:
     // component's first FixedUpdate or Update. OnDestroy: when destroyed.
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
+    /// A class that does not override Update (or FixedUpdate) is called once and then
+    /// left out of that per-frame dispatch.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void FixedUpdate() { noFixedUpdate_ = true; }
     virtual void OnDestroy() {}
     /// Contact begin / end with another collider; dispatched after the physics step.
     virtual void OnCollisionEnter2D(const Collision2D&) {}
@@ -81,6 +83,8 @@ private:
     GameObject* owner_ = nullptr;
     bool started_ = false;
     bool awoken_ = false;
+    bool noUpdate_ = false;
+    bool noFixedUpdate_ = false;
 };
 
 /// Derive components from `Behaviour<Self>`: it provides the copy used by Instantiate

@@ -17,19 +17,23 @@ class Object {
 public:
     Object() : token_(std::make_shared<LifeToken>()) {}
     // A copy is a new object with its own life.
-    Object(const Object&) : token_(std::make_shared<LifeToken>()) {}
+    Object(const Object&) : token_(std::make_shared<LifeToken>()), dead_(false) {}
     Object& operator=(const Object&) { return *this; }
     virtual ~Object() { token_->alive = false; }
 
     /// False from the moment Destroy is called on this object (or an ancestor).
-    bool alive() const { return token_->alive; }
+    bool alive() const { return !dead_; }
     const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
 
 protected:
-    void markDead() { token_->alive = false; }
+    void markDead() {
+        dead_ = true;
+        token_->alive = false;
+    }
 
 private:
     std::shared_ptr<LifeToken> token_;
+    bool dead_ = false;  // the token's flag, kept here too: dispatch reads it every frame
     friend class Scene;
 };
 

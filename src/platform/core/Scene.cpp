@@ -41,6 +41,8 @@ Scene::~Scene() {
                 if (c->alive() && c->awoken_) c->OnDestroy();
     // Objects go before the systems, so components can still reach their facility.
     behaviours_.clear();
+    updaters_.clear();
+    fixedUpdaters_.clear();
     pendingStart_.clear();
     objects_.clear();
     graveyard_.clear();
@@ -85,6 +87,8 @@ void Scene::EndBuild() {
 void Scene::awake(Component& c) {
     c.awoken_ = true;
     behaviours_.push_back(&c);
+    updaters_.push_back(&c);
+    fixedUpdaters_.push_back(&c);
     pendingStart_.push_back(&c);
     c.Awake();
 }
@@ -241,6 +245,13 @@ void Scene::FlushDestroyed() {
     auto dead = [](const Object* o) { return !o->alive(); };
     behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), dead),
                       behaviours_.end());
+    updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(),
+                                   [](const Component* c) { return !c->alive() || c->noUpdate_; }),
+                    updaters_.end());
+    fixedUpdaters_.erase(
+        std::remove_if(fixedUpdaters_.begin(), fixedUpdaters_.end(),
+                       [](const Component* c) { return !c->alive() || c->noFixedUpdate_; }),
+        fixedUpdaters_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead),
                         pendingStart_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), dead), objects_.end());
@@ -328,21 +339,27 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunFixedUpdate() {
-    const size_t n = behaviours_.size();
+    const size_t n = fixedUpdaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
-        if (c->alive() && c->started_ && c->enabled && c->owner_->activeInHierarchy())
+        Component* c = fixedUpdaters_[i];
+        if (c->alive() && c->started_ && c->enabled && !c->noFixedUpdate_ &&
+            c->owner_->activeInHierarchy()) {
             c->FixedUpdate();
+            if (c->noFixedUpdate_) dirtyLists_ = true;
+        }
     }
     ++fixedStepCount_;
 }
 
 void Scene::RunUpdate() {
-    const size_t n = behaviours_.size();
+    const size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
-        if (c->alive() && c->started_ && c->enabled && c->owner_->activeInHierarchy())
+        Component* c = updaters_[i];
+        if (c->alive() && c->started_ && c->enabled && !c->noUpdate_ &&
+            c->owner_->activeInHierarchy()) {
             c->Update();
+            if (c->noUpdate_) dirtyLists_ = true;
+        }
     }
 }
 

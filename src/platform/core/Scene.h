@@ -168,7 +168,9 @@ private:
     std::vector<GameObject*> objects_;  // live world objects (not templates)
     std::vector<std::unique_ptr<GameObject>> owned_;  // everything, templates too
     std::vector<GameObject*> graveyard_;               // destroyed, freed at end of step
-    std::vector<Component*> behaviours_;               // live components, for dispatch
+    std::vector<Component*> behaviours_;               // live components
+    std::vector<Component*> updaters_;                 // those that may override Update
+    std::vector<Component*> fixedUpdaters_;            // ... and FixedUpdate
     std::vector<Component*> pendingStart_;
     std::vector<RoutineEntry> routines_;
     std::vector<InvokeEntry> invokes_;
