@@ -110,6 +110,7 @@ GameObject& makeTemplate(Scene& scene, const TemplateSpec& s) {
         col = &bc;
     }
     col->isTrigger = s.trigger;
+    col->bounciness = s.bounciness;
     return t;
 }
 

@@ -29,7 +29,12 @@ bool poseDiffers(float a, float b) {
 Collider2D::Collider2D() : id_(gNextColliderId++) {}
 
 Collider2D::Collider2D(const Collider2D& o)
-    : Component(o), isTrigger_(o.isTrigger_), offset_(o.offset_), id_(gNextColliderId++) {}
+    : Component(o),
+      friction(o.friction),
+      bounciness(o.bounciness),
+      isTrigger_(o.isTrigger_),
+      offset_(o.offset_),
+      id_(gNextColliderId++) {}
 
 Collider2D::~Collider2D() {
     if (!world_ || world_->scene().tearingDown()) return;

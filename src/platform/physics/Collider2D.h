@@ -42,6 +42,11 @@ class Collider2D : public Component, private TransformObserver {
     /// Shift of the shape in the object's local space (scaled with the object).
     PhysicsProperty<Collider2D, Vector2, &Collider2D::getOffset, &Collider2D::setOffset> offset{
         this};
+    /// Surface material, read when the shapes are built (set them before the collider
+    /// joins the world, as templates do).
+    float friction = 0.4f;
+    /// 0: no bounce; 1: bounces back as high as it fell.
+    float bounciness = 0.f;
 
     /// The body this collider is attached to: the Rigidbody2D on its object or on the nearest
     /// ancestor with one; nullptr when it is attached to no body.

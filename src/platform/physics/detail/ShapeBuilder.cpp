@@ -1,5 +1,7 @@
 #include "platform/physics/detail/ShapeBuilder.h"
 
+#include "platform/physics/Collider2D.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -94,8 +96,8 @@ void ShapeBuilder::add(const b2Shape& shape) {
     def.shape = &shape;
     // Mass is set on the body explicitly; fixtures carry none.
     def.density = 0.f;
-    def.friction = 0.4f;
-    def.restitution = 0.f;
+    def.friction = collider_.friction;
+    def.restitution = collider_.bounciness;
     def.isSensor = sensor_;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider_);
     out_.push_back(body_.CreateFixture(&def));
