@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -21,17 +22,20 @@ namespace {
 std::string gDataPath;
 
 bool writeAtomic(const std::string& path, const char* data, size_t size, unsigned mode) {
+    // The temporary file sits beside the target so the rename cannot cross file systems.
+    // Its name is unique to this process and write; O_EXCL guards against anything else.
+    static std::atomic<unsigned long> counter{0};
     fs::path target(path);
     std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
-    std::string tmpl = dir + "/." + target.filename().string() + ".tmpXXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
+    std::string tmp = dir + "/." + target.filename().string() + ".tmp" +
+                      std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {
         Log::Errorf("Cannot write {}: {}", path, std::strerror(errno));
         return false;
     }
-    fchmod(fd, mode);
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back('\0');
     size_t limit = size;
     bool simulateCrash = false;
     if (Files::failWritesAfterBytes >= 0 && static_cast<size_t>(Files::failWritesAfterBytes) < size) {
