@@ -14,3 +14,8 @@ void BuildMainCanvas(SandboxContext& ctx);
 void BuildInterface(SandboxContext& ctx);
 /// The save and load panels.
 void BuildStoragePanels(SandboxContext& ctx);
+/// The custom-block editor, the base destroyer's structures, the reload control and the
+/// achievement banner.
+void BuildWorldExtras(SandboxContext& ctx);
+/// Contact effects, glue, energy blocks, wheels and short-lived effects on the templates.
+void AddContactBehaviours(SandboxContext& ctx);

@@ -13,9 +13,11 @@ void BuildSandbox(Scene& scene) {
     BuildWorldObjects(ctx);
     BuildBlockTemplates(ctx);
     AddBlockBehaviours(ctx);
+    AddContactBehaviours(ctx);
     BuildMainCanvas(ctx);
     BuildInterface(ctx);
     BuildStoragePanels(ctx);
+    BuildWorldExtras(ctx);
 }
 }  // namespace
 

@@ -1,0 +1,3 @@
+#include "content/SandboxBuilders.h"
+
+void BuildWorldExtras(SandboxContext&) {}
