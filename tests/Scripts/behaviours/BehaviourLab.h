@@ -41,7 +41,7 @@ class BehaviourLab : public ::testing::Test {
     /// the placed copy.
     kestrel::GameObject& Place(int n, kestrel::Vector2 at);
     /// A dynamic body with a box collider, floating unless `gravity`.
-    kestrel::GameObject& Body(const BodySpec& spec);
+    kestrel::GameObject& Body(const BodySpec& shape);
     /// A static collider with no body (a piece of ground).
     kestrel::GameObject& Ground(const std::string& name, kestrel::Vector2 at,
                                 kestrel::Vector2 size);
