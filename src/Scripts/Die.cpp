@@ -1,0 +1,7 @@
+#include "Scripts/Die.h"
+
+using namespace kestrel;
+
+void Die::Start() {
+    Destroy(gameObject());
+}

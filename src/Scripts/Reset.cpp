@@ -1,0 +1,5 @@
+#include "Scripts/Reset.h"
+
+void Reset::ResetLevel() {
+    kestrel::SceneManager::LoadScene("Sandbox");
+}
