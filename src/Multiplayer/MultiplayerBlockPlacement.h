@@ -7,7 +7,7 @@
 #include "platform/core/Math.h"
 
 class MultiplayerBlockPlacement : public kestrel::Behaviour<MultiplayerBlockPlacement> {
-public:
+  public:
     /// True on the peer that hosts the game.
     bool IsServer() const { return isServer; }
     bool isServer = false;

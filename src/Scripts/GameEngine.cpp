@@ -171,7 +171,8 @@ void GameEngine::SpawnBlock(Vector2 pos) {
                 ME->SendBlockPlacement(id, pos, static_cast<int>(rot));
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -208,7 +209,8 @@ void GameEngine::Spam() {
 void GameEngine::ChaneRot() {
     rot = rot > 2 ? 0 : static_cast<std::uint8_t>(rot + 1);
     if (rotText) {
-        rotText->transform().SetEulerAngles({0, 0, static_cast<float>(static_cast<int>(rot) * -90)});
+        rotText->transform().SetEulerAngles(
+            {0, 0, static_cast<float>(static_cast<int>(rot) * -90)});
         if (rotTextM) rotTextM->transform().SetEulerAngles(rotText->transform().eulerAngles());
     }
 }
@@ -222,5 +224,9 @@ void GameEngine::Exit() {
     Application::Quit();
 }
 
-void GameEngine::openChatInvite() { Application::OpenURL(chatInviteUrl); }
-void GameEngine::openVideoChannel() { Application::OpenURL(videoChannelUrl); }
+void GameEngine::openChatInvite() {
+    Application::OpenURL(chatInviteUrl);
+}
+void GameEngine::openVideoChannel() {
+    Application::OpenURL(videoChannelUrl);
+}

@@ -20,7 +20,7 @@ class Settings;
 class MultiplayerBlockPlacement;
 
 class GameEngine : public kestrel::Behaviour<GameEngine> {
-public:
+  public:
     enum Gamemodes { BlockMode = 0, OrbitMode = 1, MultiplayerMode = 2 };
 
     // Selection and world state.
@@ -51,7 +51,8 @@ public:
 
     // Links behind the two link buttons.
     static inline const std::string chatInviteUrl = "https://chat.kestrel-sandbox.example/invite";
-    static inline const std::string videoChannelUrl = "https://video.kestrel-sandbox.example/channel";
+    static inline const std::string videoChannelUrl =
+        "https://video.kestrel-sandbox.example/channel";
 
     void Start() override;
     void Update() override;
@@ -150,7 +151,7 @@ public:
     /// The pointer's screen position through the main camera onto the plane z = 0.
     static kestrel::Vector2 PointerWorldPoint();
 
-private:
+  private:
     /// Selector body: the block number, then the description text.
     void select(const char* selectorName);
     kestrel::GameObject* templateFor(int n) const;

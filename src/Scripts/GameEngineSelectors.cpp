@@ -22,7 +22,9 @@ bool GameEngine::Select(const std::string& selector) {
 }
 
 #define KESTREL_SELECTOR(name) \
-    void GameEngine::name() { select(#name); }
+    void GameEngine::name() {  \
+        select(#name);         \
+    }
 
 KESTREL_SELECTOR(change00Grass)
 KESTREL_SELECTOR(change01Sand)

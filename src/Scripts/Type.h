@@ -6,7 +6,7 @@
 class GameEngine;
 
 class Type : public kestrel::Behaviour<Type> {
-public:
+  public:
     /// The block number; -1 until a placement or a load writes it.
     int type = -1;
     /// True while the hold tool drags this block.
@@ -17,7 +17,7 @@ public:
     void OnMouseDown() override;
     void OnMouseUp() override;
 
-private:
+  private:
     float startposX = 0, startposY = 0;
     kestrel::Ref<GameEngine> ge;
 };

@@ -18,16 +18,21 @@ std::shared_ptr<Sprite> BlockArt::Make(ArtShape shape, int wpx, int hpx, Color32
     style.mark = mark;
     style.pivot = pivot;
     switch (shape) {
-        case ArtShape::Circle: return Sprites::Circle(std::min(wpx, hpx), style);
+        case ArtShape::Circle:
+            return Sprites::Circle(std::min(wpx, hpx), style);
         case ArtShape::Ring: {
             int d = std::min(wpx, hpx);
             return Sprites::Ring(d, std::max(2, d / 10), style);
         }
-        case ArtShape::Triangle: return Sprites::Triangle(wpx, hpx, style);
+        case ArtShape::Triangle:
+            return Sprites::Triangle(wpx, hpx, style);
         case ArtShape::Dot:
-        case ArtShape::Box: break;
+        case ArtShape::Box:
+            break;
     }
     return Sprites::Rectangle(wpx, hpx, style);
 }
 
-std::shared_ptr<Sprite> BlockArt::White() { return Sprites::White(); }
+std::shared_ptr<Sprite> BlockArt::White() {
+    return Sprites::White();
+}

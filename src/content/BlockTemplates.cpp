@@ -118,7 +118,8 @@ GameObject& makeTemplate(Scene& scene, const TemplateSpec& s) {
 
 void BuildBlockTemplates(SandboxContext& ctx) {
     ctx.blocks.assign(49, nullptr);
-    for (const auto& s : kSpecs) ctx.blocks[static_cast<size_t>(s.number)] = &makeTemplate(ctx.scene, s);
+    for (const auto& s : kSpecs)
+        ctx.blocks[static_cast<size_t>(s.number)] = &makeTemplate(ctx.scene, s);
     if (ctx.world) {
         ctx.world->blocks.clear();
         for (auto* b : ctx.blocks) ctx.world->blocks.emplace_back(b);

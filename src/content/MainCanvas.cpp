@@ -35,12 +35,12 @@ void BuildMainCanvas(SandboxContext& ctx) {
     ctx.canvases["Main"] = &canvas;
 
     // Description of the selected kind, top left.
-    Image& descBack = MakePanel(canvas, "DescPanel", kTopLeft, {20, -20}, {560, 230},
-                                {0, 0, 0, 0.45f});
+    Image& descBack =
+        MakePanel(canvas, "DescPanel", kTopLeft, {20, -20}, {560, 230}, {0, 0, 0, 0.45f});
     descBack.raycastTarget = false;
     descBack.gameObject().tag = "Untagged";
-    world.desc = &MakeLabel(canvas, "Desc", "", kTopLeft, {36, -30}, {530, 210}, 28,
-                            TextAnchor::UpperLeft);
+    world.desc =
+        &MakeLabel(canvas, "Desc", "", kTopLeft, {36, -30}, {530, 210}, 28, TextAnchor::UpperLeft);
 
     // The world's buttons, top right.
     const Vector2 sz{110, 90};
@@ -92,9 +92,8 @@ void BuildMainCanvas(SandboxContext& ctx) {
     for (size_t i = 0; i < sel.size(); ++i) {
         const BlockSelector& s = sel[i];
         int col = static_cast<int>(i % 25), row = static_cast<int>(i / 25);
-        Button& b = MakeButton(bar, s.selector, "", kTopLeft,
-                               {4.f + col * 76.f, -4.f - row * 78.f}, {72, 72},
-                               {0.15f, 0.16f, 0.2f, 0.9f});
+        Button& b = MakeButton(bar, s.selector, "", kTopLeft, {4.f + col * 76.f, -4.f - row * 78.f},
+                               {72, 72}, {0.15f, 0.16f, 0.2f, 0.9f});
         std::string name = s.selector;
         b.onClick.AddListener([w = Ref<GameEngine>(&world), name] {
             if (w) w->Select(name);

@@ -21,4 +21,6 @@ void BuildSandbox(Scene& scene) {
 }
 }  // namespace
 
-void RegisterGameScenes() { Engine::RegisterScene("Sandbox", BuildSandbox); }
+void RegisterGameScenes() {
+    Engine::RegisterScene("Sandbox", BuildSandbox);
+}

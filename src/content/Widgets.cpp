@@ -34,8 +34,9 @@ Image& MakePanel(GameObject& parent, const std::string& name, Vector2 anchor, Ve
     return img;
 }
 
-Text& MakeLabel(GameObject& parent, const std::string& name, const std::string& text, Vector2 anchor,
-                Vector2 pos, Vector2 size, int fontSize, TextAnchor align, Color colour) {
+Text& MakeLabel(GameObject& parent, const std::string& name, const std::string& text,
+                Vector2 anchor, Vector2 pos, Vector2 size, int fontSize, TextAnchor align,
+                Color colour) {
     GameObject& o = MakeRect(parent, name, anchor, pos, size);
     auto& t = o.AddComponent<Text>();
     t.text = text;

@@ -22,9 +22,13 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-Game::Game(const std::string& scene, std::uint32_t seed) : seed_(seed) { start(scene); }
+Game::Game(const std::string& scene, std::uint32_t seed) : seed_(seed) {
+    start(scene);
+}
 
-Game::~Game() { engine_.reset(); }
+Game::~Game() {
+    engine_.reset();
+}
 
 void Game::start(const std::string& scene) {
     EngineConfig cfg;
@@ -50,13 +54,25 @@ void Game::StepSeconds(float seconds) {
     Step(frames < 1 ? 1 : frames);
 }
 
-Vector2 Game::WorldToScreen(Vector2 world) { return Viewport::WorldToScreen(world).xy(); }
+Vector2 Game::WorldToScreen(Vector2 world) {
+    return Viewport::WorldToScreen(world).xy();
+}
 
-void Game::PointerDown(Vector2 screen) { Input::state().PressPointer(screen); }
-void Game::PointerDownWorld(Vector2 world) { PointerDown(WorldToScreen(world)); }
-void Game::PointerMove(Vector2 screen) { Input::state().MovePointer(screen); }
-void Game::PointerMoveWorld(Vector2 world) { PointerMove(WorldToScreen(world)); }
-void Game::PointerUp() { Input::state().ReleasePointer(); }
+void Game::PointerDown(Vector2 screen) {
+    Input::state().PressPointer(screen);
+}
+void Game::PointerDownWorld(Vector2 world) {
+    PointerDown(WorldToScreen(world));
+}
+void Game::PointerMove(Vector2 screen) {
+    Input::state().MovePointer(screen);
+}
+void Game::PointerMoveWorld(Vector2 world) {
+    PointerMove(WorldToScreen(world));
+}
+void Game::PointerUp() {
+    Input::state().ReleasePointer();
+}
 
 void Game::Tap(Vector2 screen) {
     PointerDown(screen);
@@ -64,10 +80,16 @@ void Game::Tap(Vector2 screen) {
     PointerUp();
     Step();
 }
-void Game::TapWorld(Vector2 world) { Tap(WorldToScreen(world)); }
+void Game::TapWorld(Vector2 world) {
+    Tap(WorldToScreen(world));
+}
 
-void Game::KeyDown(const std::string& key) { Input::state().PressKey(key); }
-void Game::KeyUp(const std::string& key) { Input::state().ReleaseKey(key); }
+void Game::KeyDown(const std::string& key) {
+    Input::state().PressKey(key);
+}
+void Game::KeyUp(const std::string& key) {
+    Input::state().ReleaseKey(key);
+}
 void Game::PressKey(const std::string& key) {
     KeyDown(key);
     Step();

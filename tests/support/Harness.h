@@ -12,19 +12,19 @@ namespace kestrel::testing {
 
 /// A temporary folder, removed with its contents when this goes away.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
 class Game {
-public:
+  public:
     /// Starts an engine on a new temporary data folder; loads `scene` when given.
     explicit Game(const std::string& scene = "", std::uint32_t seed = 12345);
     ~Game();
@@ -64,7 +64,7 @@ public:
 
     static inline float frameTime = 1.f / 60.f;
 
-private:
+  private:
     void start(const std::string& scene);
     TempDir dir_;
     std::uint32_t seed_;

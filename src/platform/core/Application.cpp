@@ -9,8 +9,12 @@ bool gQuit = false;
 std::string gLastUrl;
 }  // namespace
 
-void Application::Quit() { gQuit = true; }
-bool Application::quitRequested() { return gQuit; }
+void Application::Quit() {
+    gQuit = true;
+}
+bool Application::quitRequested() {
+    return gQuit;
+}
 
 void Application::OpenURL(const std::string& url) {
     gLastUrl = url;
@@ -20,7 +24,9 @@ void Application::OpenURL(const std::string& url) {
         Log::Infof("Open link: {}", url);
 }
 
-const std::string& Application::lastOpenedURL() { return gLastUrl; }
+const std::string& Application::lastOpenedURL() {
+    return gLastUrl;
+}
 
 void Application::ResetState() {
     gQuit = false;

@@ -6,7 +6,7 @@
 namespace kestrel {
 
 class Application {
-public:
+  public:
     /// Asks the front end to end the program after this frame.
     static void Quit();
     static bool quitRequested();

@@ -8,16 +8,28 @@ namespace kestrel {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
-const std::string& Component::name() const { return owner_->name; }
-const std::string& Component::tag() const { return owner_->tag; }
-bool Component::CompareTag(const std::string& t) const { return owner_->tag == t; }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+const std::string& Component::name() const {
+    return owner_->name;
+}
+const std::string& Component::tag() const {
+    return owner_->tag;
+}
+bool Component::CompareTag(const std::string& t) const {
+    return owner_->tag == t;
+}
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
     return owner_->scene().StartRoutine(*this, std::move(routine));
 }
-void Component::StopCoroutine(RoutineHandle h) { owner_->scene().StopRoutine(h); }
-void Component::StopAllCoroutines() { owner_->scene().StopRoutines(*this); }
+void Component::StopCoroutine(RoutineHandle h) {
+    owner_->scene().StopRoutine(h);
+}
+void Component::StopAllCoroutines() {
+    owner_->scene().StopRoutines(*this);
+}
 
 void Component::Invoke(const std::string& method, float seconds) {
     owner_->scene().InvokeLater(*this, method, seconds);
@@ -25,7 +37,9 @@ void Component::Invoke(const std::string& method, float seconds) {
 void Component::CancelInvoke(const std::string& method) {
     owner_->scene().CancelInvoke(*this, &method);
 }
-void Component::CancelInvoke() { owner_->scene().CancelInvoke(*this, nullptr); }
+void Component::CancelInvoke() {
+    owner_->scene().CancelInvoke(*this, nullptr);
+}
 bool Component::IsInvoking(const std::string& method) const {
     return owner_->scene().IsInvoking(*this, method);
 }

@@ -17,7 +17,7 @@ class Collision2D;
 class Collider2D;
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     Component(const Component& o) : Object(o), enabled(o.enabled) {}
     ~Component() override;
@@ -77,7 +77,7 @@ public:
     /// True once Start has run.
     bool started() const { return started_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     GameObject* owner_ = nullptr;
@@ -91,14 +91,16 @@ private:
 /// through Self's copy constructor (so every field is copied).
 template <class Self>
 class Behaviour : public Component {
-public:
+  public:
     std::unique_ptr<Component> CloneComponent() const override {
         return std::make_unique<Self>(static_cast<const Self&>(*this));
     }
 };
 
 /// Builds an entry of a MethodTable: KESTREL_METHOD(ClassName, Method).
-#define KESTREL_METHOD(Class, Name) \
-    { #Name, [](::kestrel::Component& c) { static_cast<Class&>(c).Name(); } }
+#define KESTREL_METHOD(Class, Name)                                            \
+    {                                                                          \
+#Name, [](::kestrel::Component & c) { static_cast<Class&>(c).Name(); } \
+    }
 
 }  // namespace kestrel

@@ -79,13 +79,19 @@ Engine::~Engine() {
     if (gEngine == this) gEngine = nullptr;
 }
 
-Engine& Engine::Get() { return *gEngine; }
-bool Engine::HasInstance() { return gEngine != nullptr; }
+Engine& Engine::Get() {
+    return *gEngine;
+}
+bool Engine::HasInstance() {
+    return gEngine != nullptr;
+}
 
 void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
     registry()[name] = std::move(builder);
 }
-bool Engine::HasScene(const std::string& name) { return registry().count(name) > 0; }
+bool Engine::HasScene(const std::string& name) {
+    return registry().count(name) > 0;
+}
 
 void Engine::LoadScene(const std::string& name) {
     if (!HasScene(name)) {
@@ -115,7 +121,9 @@ bool Engine::LoadSceneNow(const std::string& name) {
     return true;
 }
 
-void Engine::Post(std::function<void()> fn) { detail::PostToMainThread(std::move(fn)); }
+void Engine::Post(std::function<void()> fn) {
+    detail::PostToMainThread(std::move(fn));
+}
 
 void Engine::ResumeAfterRealtime(std::coroutine_handle<> h, int ms) {
     timers_.emplace(Time::unscaledTime + ms / 1000.0, h);
@@ -196,14 +204,20 @@ GameObject& Instantiate(const GameObject& original, Vector3 position, float angl
 void Destroy(GameObject* obj, float delay) {
     if (obj) Engine::Get().scene().Destroy(*obj, delay);
 }
-void Destroy(GameObject& obj, float delay) { Engine::Get().scene().Destroy(obj, delay); }
+void Destroy(GameObject& obj, float delay) {
+    Engine::Get().scene().Destroy(obj, delay);
+}
 void Destroy(Component* c) {
     if (c) Engine::Get().scene().Destroy(*c);
 }
-GameObject* FindWithTag(const std::string& tag) { return Engine::Get().scene().FindWithTag(tag); }
+GameObject* FindWithTag(const std::string& tag) {
+    return Engine::Get().scene().FindWithTag(tag);
+}
 std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) {
     return Engine::Get().scene().FindGameObjectsWithTag(tag);
 }
-GameObject* Find(const std::string& name) { return Engine::Get().scene().Find(name); }
+GameObject* Find(const std::string& name) {
+    return Engine::Get().scene().Find(name);
+}
 
 }  // namespace kestrel

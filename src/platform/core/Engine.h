@@ -38,7 +38,7 @@ struct EngineConfig {
 using SceneBuilder = std::function<void(Scene&)>;
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig cfg = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -69,7 +69,7 @@ public:
     const EngineConfig& config() const { return cfg_; }
     bool inFrame() const { return inFrame_; }
 
-private:
+  private:
     void drainMainQueue();
     void runFixedSteps();
 

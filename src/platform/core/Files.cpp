@@ -38,7 +38,8 @@ bool writeAtomic(const std::string& path, const char* data, size_t size, unsigne
     name.push_back('\0');
     size_t limit = size;
     bool simulateCrash = false;
-    if (Files::failWritesAfterBytes >= 0 && static_cast<size_t>(Files::failWritesAfterBytes) < size) {
+    if (Files::failWritesAfterBytes >= 0 &&
+        static_cast<size_t>(Files::failWritesAfterBytes) < size) {
         limit = static_cast<size_t>(Files::failWritesAfterBytes);
         simulateCrash = true;
     }
@@ -70,7 +71,9 @@ bool writeAtomic(const std::string& path, const char* data, size_t size, unsigne
 }
 }  // namespace
 
-const std::string& Files::persistentDataPath() { return gDataPath; }
+const std::string& Files::persistentDataPath() {
+    return gDataPath;
+}
 
 void Files::SetPersistentDataPath(const std::string& path) {
     gDataPath = path;

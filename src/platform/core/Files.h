@@ -10,7 +10,7 @@
 namespace kestrel {
 
 class Files {
-public:
+  public:
     /// The game's persistent data folder (no trailing slash).
     static const std::string& persistentDataPath();
     static void SetPersistentDataPath(const std::string& path);

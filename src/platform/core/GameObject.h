@@ -15,7 +15,7 @@ namespace kestrel {
 class Scene;
 
 class GameObject : public Object {
-public:
+  public:
     ~GameObject() override;
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -96,7 +96,7 @@ public:
     /// Creation order within the scene; used to keep query results stable.
     std::uint64_t serial() const { return serial_; }
 
-private:
+  private:
     friend class Scene;
     friend class Transform;
     explicit GameObject(Scene& s);

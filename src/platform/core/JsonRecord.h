@@ -9,11 +9,10 @@
 ///
 ///     std::string text = ToJson(save);
 ///     Save s; bool ok = FromJson(text, s);
+#include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
 #include <type_traits>
-
-#include <nlohmann/json.hpp>
 
 namespace kestrel {
 
@@ -29,17 +28,28 @@ template <class T, class = void>
 struct IsJsonRecord : std::false_type {};
 
 /// Declares the fields of a record type; put it at namespace scope after the struct.
-#define KESTREL_JSON_RECORD(Type, ...)                                                        \
-    inline auto KestrelJsonFields(const Type*) {                                              \
-        using R_ = Type;                                                                      \
-        return std::make_tuple(KESTREL_JSON_FIELDS_(__VA_ARGS__));                            \
+#define KESTREL_JSON_RECORD(Type, ...)                             \
+    inline auto KestrelJsonFields(const Type*) {                   \
+        using R_ = Type;                                           \
+        return std::make_tuple(KESTREL_JSON_FIELDS_(__VA_ARGS__)); \
     }
-#define KESTREL_JSON_F_(m) ::kestrel::JsonField<R_, decltype(R_::m)>{#m, &R_::m}
+#define KESTREL_JSON_F_(m)                      \
+    ::kestrel::JsonField<R_, decltype(R_::m)> { \
+#m, &R_::m                              \
+    }
 #define KESTREL_JSON_FIELDS_(...) KESTREL_JSON_MAP_(KESTREL_JSON_F_, __VA_ARGS__)
 // A small FOR_EACH for up to 24 fields.
-#define KESTREL_JSON_MAP_(f, ...) \
-    KESTREL_JSON_GET_(__VA_ARGS__, KESTREL_JSON_24_, KESTREL_JSON_23_, KESTREL_JSON_22_, KESTREL_JSON_21_, KESTREL_JSON_20_, KESTREL_JSON_19_, KESTREL_JSON_18_, KESTREL_JSON_17_, KESTREL_JSON_16_, KESTREL_JSON_15_, KESTREL_JSON_14_, KESTREL_JSON_13_, KESTREL_JSON_12_, KESTREL_JSON_11_, KESTREL_JSON_10_, KESTREL_JSON_9_, KESTREL_JSON_8_, KESTREL_JSON_7_, KESTREL_JSON_6_, KESTREL_JSON_5_, KESTREL_JSON_4_, KESTREL_JSON_3_, KESTREL_JSON_2_, KESTREL_JSON_1_)(f, __VA_ARGS__)
-#define KESTREL_JSON_GET_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, _20, _21, _22, _23, _24, N, ...) N
+#define KESTREL_JSON_MAP_(f, ...)                                                                 \
+    KESTREL_JSON_GET_(                                                                            \
+        __VA_ARGS__, KESTREL_JSON_24_, KESTREL_JSON_23_, KESTREL_JSON_22_, KESTREL_JSON_21_,      \
+        KESTREL_JSON_20_, KESTREL_JSON_19_, KESTREL_JSON_18_, KESTREL_JSON_17_, KESTREL_JSON_16_, \
+        KESTREL_JSON_15_, KESTREL_JSON_14_, KESTREL_JSON_13_, KESTREL_JSON_12_, KESTREL_JSON_11_, \
+        KESTREL_JSON_10_, KESTREL_JSON_9_, KESTREL_JSON_8_, KESTREL_JSON_7_, KESTREL_JSON_6_,     \
+        KESTREL_JSON_5_, KESTREL_JSON_4_, KESTREL_JSON_3_, KESTREL_JSON_2_, KESTREL_JSON_1_)      \
+    (f, __VA_ARGS__)
+#define KESTREL_JSON_GET_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, \
+                          _17, _18, _19, _20, _21, _22, _23, _24, N, ...)                        \
+    N
 #define KESTREL_JSON_1_(f, a) f(a)
 #define KESTREL_JSON_2_(f, a, ...) f(a), KESTREL_JSON_1_(f, __VA_ARGS__)
 #define KESTREL_JSON_3_(f, a, ...) f(a), KESTREL_JSON_2_(f, __VA_ARGS__)
@@ -70,7 +80,9 @@ namespace detail {
 double ShortestFloat(float f);
 
 template <class T>
-concept JsonRecordType = requires(const T* p) { KestrelJsonFields(p); };
+concept JsonRecordType = requires(const T* p) {
+    KestrelJsonFields(p);
+};
 
 template <class T>
 void PutValue(ordered_json& j, const T& v);

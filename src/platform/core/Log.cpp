@@ -14,10 +14,14 @@ constexpr size_t kMaxEntries = 100000;
 
 const char* prefix(LogLevel l) {
     switch (l) {
-        case LogLevel::Info: return "";
-        case LogLevel::Warning: return "Warning: ";
-        case LogLevel::Error: return "Error: ";
-        case LogLevel::Exception: return "Exception: ";
+        case LogLevel::Info:
+            return "";
+        case LogLevel::Warning:
+            return "Warning: ";
+        case LogLevel::Error:
+            return "Error: ";
+        case LogLevel::Exception:
+            return "Exception: ";
     }
     return "";
 }
@@ -34,14 +38,18 @@ void Log::write(LogLevel level, std::string_view text) {
     }
 }
 
-const std::vector<LogEntry>& Log::Entries() { return gEntries; }
+const std::vector<LogEntry>& Log::Entries() {
+    return gEntries;
+}
 
 void Log::Clear() {
     std::lock_guard l(gMutex);
     gEntries.clear();
 }
 
-bool Log::Has(std::string_view text) { return Count(text) > 0; }
+bool Log::Has(std::string_view text) {
+    return Count(text) > 0;
+}
 
 int Log::Count(std::string_view text) {
     std::lock_guard l(gMutex);
@@ -64,6 +72,8 @@ void Log::SetFile(const std::string& path) {
     gFile = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
 }
 
-void Log::SetEcho(bool on) { gEcho = on; }
+void Log::SetEcho(bool on) {
+    gEcho = on;
+}
 
 }  // namespace kestrel

@@ -2,12 +2,12 @@
 /// The game's plain text log: info, warning, error and exception levels, echoed to
 /// stderr and appended to a log file in the data folder. Tests read `Log::Entries()`.
 /// Never pass passwords, access tokens or authorization codes to it.
+#include <fmt/format.h>
+
 #include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <fmt/format.h>
 
 namespace kestrel {
 
@@ -19,7 +19,7 @@ struct LogEntry {
 };
 
 class Log {
-public:
+  public:
     static void Info(std::string_view text) { write(LogLevel::Info, text); }
     static void Warning(std::string_view text) { write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { write(LogLevel::Error, text); }

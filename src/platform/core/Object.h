@@ -14,7 +14,7 @@ struct LifeToken {
 };
 
 class Object {
-public:
+  public:
     Object() : token_(std::make_shared<LifeToken>()) {}
     // A copy is a new object with its own life.
     Object(const Object&) : token_(std::make_shared<LifeToken>()), dead_(false) {}
@@ -25,13 +25,13 @@ public:
     bool alive() const { return !dead_; }
     const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
 
-protected:
+  protected:
     void markDead() {
         dead_ = true;
         token_->alive = false;
     }
 
-private:
+  private:
     std::shared_ptr<LifeToken> token_;
     bool dead_ = false;  // the token's flag, kept here too: dispatch reads it every frame
     friend class Scene;
@@ -49,7 +49,7 @@ bool RemapActive();
 /// hierarchy is redirected to the corresponding object of the copy.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) { reset(p); }
@@ -90,14 +90,13 @@ public:
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
 
-private:
+  private:
     // Copying works on incomplete T (a field of a type declared later): everything that
     // needs T complete was captured when the handle was set.
     void noteCopy() {
         if (ptr_ && detail::RemapActive())
-            detail::RegisterRefForRemap(this, base_, [](void* r, Object* n) {
-                static_cast<Ref*>(r)->repoint(n);
-            });
+            detail::RegisterRefForRemap(
+                this, base_, [](void* r, Object* n) { static_cast<Ref*>(r)->repoint(n); });
     }
     void repoint(Object* n) {
         ptr_ = cast_(n);

@@ -29,9 +29,10 @@ struct Store {
             // Keep the broken file aside for the player; start afresh.
             std::string aside = path + ".corrupt";
             std::rename(path.c_str(), aside.c_str());
-            Log::Errorf("The {} file {} could not be read; it was moved to {} and the game "
-                        "starts with empty {}",
-                        what, path, aside, what);
+            Log::Errorf(
+                "The {} file {} could not be read; it was moved to {} and the game "
+                "starts with empty {}",
+                what, path, aside, what);
             return;
         }
         data = std::move(j);
@@ -52,7 +53,9 @@ Store& creds() {
 }
 }  // namespace
 
-void Prefs::Open(const std::string& path) { prefs().open(path); }
+void Prefs::Open(const std::string& path) {
+    prefs().open(path);
+}
 
 int Prefs::GetInt(const std::string& key, int def) {
     auto& d = prefs().data;
@@ -87,7 +90,9 @@ void Prefs::SetString(const std::string& key, const std::string& value) {
     prefs().save();
 }
 
-bool Prefs::HasKey(const std::string& key) { return prefs().data.contains(key); }
+bool Prefs::HasKey(const std::string& key) {
+    return prefs().data.contains(key);
+}
 
 void Prefs::DeleteKey(const std::string& key) {
     if (prefs().data.erase(key)) prefs().save();
@@ -98,7 +103,9 @@ void Prefs::DeleteAll() {
     prefs().save();
 }
 
-void CredentialStore::Open(const std::string& path) { creds().open(path); }
+void CredentialStore::Open(const std::string& path) {
+    creds().open(path);
+}
 
 std::string CredentialStore::Get(const std::string& key) {
     auto& d = creds().data;

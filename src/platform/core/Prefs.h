@@ -7,7 +7,7 @@
 namespace kestrel {
 
 class Prefs {
-public:
+  public:
     /// Opens (or creates) the store at `path`; "" keeps it in memory only. A corrupt file
     /// is logged and replaced by an empty store.
     static void Open(const std::string& path);
@@ -25,7 +25,7 @@ public:
 /// Text values under keys for log-in credentials (passwords, access tokens). The file is
 /// mode 0600 and its values never go to the log.
 class CredentialStore {
-public:
+  public:
     static void Open(const std::string& path);
     /// Empty text when absent.
     static std::string Get(const std::string& key);

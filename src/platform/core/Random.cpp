@@ -14,8 +14,8 @@ std::mt19937& gen() {
 
 void Random::InitState(std::uint32_t seed) {
     if (seed == 0)
-        seed = static_cast<std::uint32_t>(
-            std::chrono::steady_clock::now().time_since_epoch().count());
+        seed =
+            static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     gen().seed(seed);
 }
 
@@ -30,6 +30,8 @@ float Random::Range(float min, float max) {
     return static_cast<float>(min + (static_cast<double>(max) - min) * u);
 }
 
-float Random::value() { return Range(0.f, 1.f); }
+float Random::value() {
+    return Range(0.f, 1.f);
+}
 
 }  // namespace kestrel

@@ -6,7 +6,7 @@
 namespace kestrel {
 
 class Random {
-public:
+  public:
     static void InitState(std::uint32_t seed);
     /// min ≤ n < maxExclusive; min when the range is empty.
     static int Range(int min, int maxExclusive);

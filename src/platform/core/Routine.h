@@ -30,7 +30,7 @@ struct NextFixedStep {};
 using RoutineHandle = std::uint64_t;
 
 class Routine {
-public:
+  public:
     enum class WaitKind { None, GameTime, RealTime, Frame, FixedStep };
 
     struct promise_type {
@@ -74,7 +74,7 @@ public:
 
     std::coroutine_handle<promise_type> release() { return std::exchange(h_, {}); }
 
-private:
+  private:
     std::coroutine_handle<promise_type> h_;
 };
 

@@ -20,7 +20,9 @@ thread_local std::vector<RefFixup>* tlsFixups = nullptr;
 }  // namespace
 
 namespace detail {
-bool RemapActive() { return tlsFixups != nullptr; }
+bool RemapActive() {
+    return tlsFixups != nullptr;
+}
 void RegisterRefForRemap(void* ref, Object* target, void (*fix)(void*, Object*)) {
     if (tlsFixups) tlsFixups->push_back({ref, target, fix});
 }
@@ -270,9 +272,9 @@ void Scene::FlushDestroyed() {
                 up->parent_ = nullptr;
                 up->children_.clear();
             }
-        owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
-                                    [](auto& up) { return up->destroyed(); }),
-                     owned_.end());
+        owned_.erase(
+            std::remove_if(owned_.begin(), owned_.end(), [](auto& up) { return up->destroyed(); }),
+            owned_.end());
     }
 }
 
@@ -417,9 +419,10 @@ void Scene::ResumeFixedStepRoutines() {
 
 void Scene::InvokeLater(Component& owner, const std::string& method, float seconds) {
     if (!owner.Invokables().count(method)) {
-        Log::Errorf("Invoke: no method \"{}\" can be called by name on this component; add it "
-                    "to its Invokables() table",
-                    method);
+        Log::Errorf(
+            "Invoke: no method \"{}\" can be called by name on this component; add it "
+            "to its Invokables() table",
+            method);
         return;
     }
     invokes_.push_back({&owner, owner.lifeToken(), method, Time::time + seconds, nextInvokeSeq_++});
@@ -449,10 +452,17 @@ void Scene::RunDue(double gameTime, double realTime) {
         auto& p = e.h.promise();
         bool due = false;
         switch (p.kind) {
-            case Routine::WaitKind::GameTime: due = gameTime >= p.until; break;
-            case Routine::WaitKind::RealTime: due = realTime >= p.until; break;
-            case Routine::WaitKind::Frame: due = Time::frameCount > e.waitFrame; break;
-            default: break;
+            case Routine::WaitKind::GameTime:
+                due = gameTime >= p.until;
+                break;
+            case Routine::WaitKind::RealTime:
+                due = realTime >= p.until;
+                break;
+            case Routine::WaitKind::Frame:
+                due = Time::frameCount > e.waitFrame;
+                break;
+            default:
+                break;
         }
         if (due) resumeRoutine(routines_[i]);
     }

@@ -17,7 +17,7 @@ namespace kestrel {
 
 /// A per-scene facility driven at fixed points of the frame.
 class SceneSystem {
-public:
+  public:
     virtual ~SceneSystem() = default;
     /// Lower runs first among systems at each hook.
     virtual int order() const { return 0; }
@@ -36,7 +36,7 @@ public:
 };
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -130,14 +130,14 @@ public:
     void NotifyActiveChanged(GameObject& obj);
     void awake(Component& c);
 
-private:
+  private:
     friend class GameObject;
     struct RoutineEntry {
         RoutineHandle id;
         Component* owner;
         std::shared_ptr<LifeToken> ownerToken;
         std::coroutine_handle<Routine::promise_type> h;
-        int waitFrame = 0;              // frame in which the current wait began
+        int waitFrame = 0;                // frame in which the current wait began
         std::uint64_t waitFixedStep = 0;  // fixed steps done when the wait began
         bool stopped = false;
     };
@@ -165,12 +165,12 @@ private:
 
     std::string name_;
     std::uint64_t nextSerial_ = 1;
-    std::vector<GameObject*> objects_;  // live world objects (not templates)
+    std::vector<GameObject*> objects_;                // live world objects (not templates)
     std::vector<std::unique_ptr<GameObject>> owned_;  // everything, templates too
-    std::vector<GameObject*> graveyard_;               // destroyed, freed at end of step
-    std::vector<Component*> behaviours_;               // live components
-    std::vector<Component*> updaters_;                 // those that may override Update
-    std::vector<Component*> fixedUpdaters_;            // ... and FixedUpdate
+    std::vector<GameObject*> graveyard_;              // destroyed, freed at end of step
+    std::vector<Component*> behaviours_;              // live components
+    std::vector<Component*> updaters_;                // those that may override Update
+    std::vector<Component*> fixedUpdaters_;           // ... and FixedUpdate
     std::vector<Component*> pendingStart_;
     std::vector<RoutineEntry> routines_;
     std::vector<InvokeEntry> invokes_;

@@ -53,15 +53,13 @@ struct TaskPromiseBase {
 
 template <class T>
 class [[nodiscard]] Task {
-public:
+  public:
     struct promise_type : detail::TaskPromiseBase {
         std::optional<T> value;
         Task get_return_object() {
             return Task{std::coroutine_handle<promise_type>::from_promise(*this)};
         }
-        detail::TaskPromiseBase::FinalAwaiter<promise_type> final_suspend() noexcept {
-            return {};
-        }
+        detail::TaskPromiseBase::FinalAwaiter<promise_type> final_suspend() noexcept { return {}; }
         template <class U>
         void return_value(U&& v) {
             value.emplace(std::forward<U>(v));
@@ -82,7 +80,7 @@ public:
         return std::move(*p.value);
     }
 
-private:
+  private:
     explicit Task(std::coroutine_handle<promise_type> h) : h_(h) {}
     void drop() {
         if (!h_) return;
@@ -98,14 +96,12 @@ private:
 
 template <>
 class [[nodiscard]] Task<void> {
-public:
+  public:
     struct promise_type : detail::TaskPromiseBase {
         Task get_return_object() {
             return Task{std::coroutine_handle<promise_type>::from_promise(*this)};
         }
-        detail::TaskPromiseBase::FinalAwaiter<promise_type> final_suspend() noexcept {
-            return {};
-        }
+        detail::TaskPromiseBase::FinalAwaiter<promise_type> final_suspend() noexcept { return {}; }
         void return_void() {}
     };
 
@@ -121,7 +117,7 @@ public:
         if (h_.promise().error) std::rethrow_exception(h_.promise().error);
     }
 
-private:
+  private:
     explicit Task(std::coroutine_handle<promise_type> h) : h_(h) {}
     void drop() {
         if (!h_) return;
@@ -154,7 +150,7 @@ class TaskSource {
         std::coroutine_handle<> waiter;
     };
 
-public:
+  public:
     TaskSource() : s_(std::make_shared<State>()) {}
 
     void SetResult(T v) {
@@ -183,7 +179,7 @@ public:
     };
     Awaiter operator co_await() const { return Awaiter{s_}; }
 
-private:
+  private:
     template <class F>
     void complete(F&& f) {
         std::coroutine_handle<> w;

@@ -12,7 +12,9 @@ Vector2 rotate(Vector2 v, float deg) {
     float c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
-float safeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
+float safeDiv(float a, float b) {
+    return b == 0 ? 0 : a / b;
+}
 }  // namespace
 
 void Transform::SetLocalPosition(Vector3 p) {

@@ -14,14 +14,14 @@ class Transform;
 /// Told when a transform (or an ancestor's) changes, so physics can teleport bodies and
 /// rebuild shapes. Not told about writes made with `SetWorldPoseFromPhysics`.
 class TransformObserver {
-public:
+  public:
     virtual ~TransformObserver() = default;
     enum Change { Pose = 1, Scale = 2 };
     virtual void OnTransformChanged(Transform& t, int changes) = 0;
 };
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
 
     GameObject& gameObject() const { return *owner_; }
@@ -54,7 +54,7 @@ public:
     void AddObserver(TransformObserver* o);
     void RemoveObserver(TransformObserver* o);
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     void notify(int changes);

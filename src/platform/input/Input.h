@@ -46,7 +46,7 @@ struct InputState {
 };
 
 class Input {
-public:
+  public:
     static InputState& state();
 
     static bool GetMouseButtonDown(int button) { return state().down[button]; }

@@ -1,8 +1,7 @@
 #include "platform/sdl/SoftwareTarget.h"
 
-#include <SDL_ttf.h>
-
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <algorithm>
 

@@ -1,8 +1,9 @@
+#include "Scripts/GameEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "Scripts/GameEngine.h"
 #include "Scripts/LoadPopUp.h"
 #include "Scripts/PanZoom.h"
 #include "Scripts/SavePopUp.h"
@@ -24,7 +25,6 @@ using namespace kestrel;
 using SandboxGame = kestrel::testing::SandboxWorld;
 
 namespace {
-
 
 int countNamed(SandboxGame& g, const std::string& name) {
     int n = 0;
@@ -59,9 +59,9 @@ TEST(GameEngine, PressOrHoldRuleByKindAndSpamMode) {
         int expectedForFiveHeldFrames;
     };
     const Case cases[] = {
-        {"change15fan", false, 1},  {"change15fan", true, 1},  {"change12push", false, 5},
-        {"change12push", true, 5},  {"change10Blast", false, 1}, {"change10Blast", true, 5},
-        {"change00Grass", false, 1}, {"change00Grass", true, 5}, {"change25MegaFan", true, 1},
+        {"change15fan", false, 1},      {"change15fan", true, 1},     {"change12push", false, 5},
+        {"change12push", true, 5},      {"change10Blast", false, 1},  {"change10Blast", true, 5},
+        {"change00Grass", false, 1},    {"change00Grass", true, 5},   {"change25MegaFan", true, 1},
         {"change36Blackhole", true, 1}, {"change18eraser", false, 5}, {"change22Pull", false, 5},
     };
     for (const Case& c : cases) {
@@ -116,8 +116,12 @@ TEST(GameEngine, PlacementGateStopsPlacementAndTheCounter) {
         SandboxGame g;
         GameEngine& w = g.world();
         switch (f) {
-            case Pan: w.gameObject().GetComponent<PanZoom>()->zoomEnabled = true; break;
-            case Options: w.settings->GetComponent<Settings>()->OptionsON = true; break;
+            case Pan:
+                w.gameObject().GetComponent<PanZoom>()->zoomEnabled = true;
+                break;
+            case Options:
+                w.settings->GetComponent<Settings>()->OptionsON = true;
+                break;
             case SavePanel:
                 ASSERT_TRUE(w.savepanel);
                 w.savepanel->GetComponent<SavePopUp>()->OptionsON = true;
@@ -126,7 +130,9 @@ TEST(GameEngine, PlacementGateStopsPlacementAndTheCounter) {
                 ASSERT_TRUE(w.loadpanel);
                 w.loadpanel->GetComponent<LoadPopUp>()->OptionsON = true;
                 break;
-            case Help: w.settings->GetComponent<help>()->OptionsON = true; break;
+            case Help:
+                w.settings->GetComponent<help>()->OptionsON = true;
+                break;
         }
         w.SpawnBlock(g.Spot(0, 1));
         EXPECT_EQ(w.placedBlockCount, 0) << "flag " << f;
@@ -313,9 +319,11 @@ TEST(Catalogue, SelectorsShowTheirDescriptions) {
         {"change10Blast", 10,
          "Name: Blast\nDesc: A block that explodes 2 seconds after touching another "
          "block.\nMass: 3\nSize: 0.32\n Force: 500"},
-        {"change12push", 12, "Name: Push\nDesc: The Ability to push blocks away.\nForce: 25\nSize: 0.02"},
+        {"change12push", 12,
+         "Name: Push\nDesc: The Ability to push blocks away.\nForce: 25\nSize: 0.02"},
         {"change18eraser", 18,
-         "Name: Eraser\nDesc: The Ability to Delete blocks out of existance.\nForce: ∞\nSize: 0.02"},
+         "Name: Eraser\nDesc: The Ability to Delete blocks out of existance.\nForce: ∞\nSize: "
+         "0.02"},
         {"change19Feeder", 19,
          "Name: Feeder\nDesc: Consumes any block it touches and gains 30% of its size.\nMass: "
          "1\nSize: 0.32 (Depends)"},
@@ -334,7 +342,8 @@ TEST(Catalogue, SelectorsShowTheirDescriptions) {
          "ui.\nSize: 0.32"},
         {"change42CustomBlockOrbit", 42, "Name: A Block\nDesc: The block of your creation."},
         {"change43BouncePad", 43, "Name: Bounce Pad\nDesc: A Wide Block that bounces objects."},
-        {"change44Vacum", 44, "Name: Vacum\nDesc: A Reverse Fan. \nSize: 0.32 \nForce: 6\nMass: 12"},
+        {"change44Vacum", 44,
+         "Name: Vacum\nDesc: A Reverse Fan. \nSize: 0.32 \nForce: 6\nMass: 12"},
         {"change45Wheel", 45, "Name: Wheel\nDesc: A Wheel. \nSize: 0.32 \nMass: 8"},
     };
     SandboxGame g;

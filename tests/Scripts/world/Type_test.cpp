@@ -1,7 +1,8 @@
+#include "Scripts/Type.h"
+
 #include <gtest/gtest.h>
 
 #include "Scripts/GameEngine.h"
-#include "Scripts/Type.h"
 #include "platform/physics/FixedJoint2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "support/game/SandboxHarness.h"

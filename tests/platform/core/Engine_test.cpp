@@ -1,9 +1,10 @@
+#include "platform/core/Engine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "support/Harness.h"
 
@@ -26,9 +27,9 @@ struct Recorder : Behaviour<Recorder> {
 struct Holder : Behaviour<Holder> {
     int value = 0;
     std::vector<int> list;
-    Ref<GameObject> child;      // points inside the hierarchy
-    Ref<GameObject> outside;    // points elsewhere
-    Ref<Recorder> childComp;    // a component inside the hierarchy
+    Ref<GameObject> child;    // points inside the hierarchy
+    Ref<GameObject> outside;  // points elsewhere
+    Ref<Recorder> childComp;  // a component inside the hierarchy
 };
 
 TEST(Engine, HooksRunAwakeStartThenFixedUpdateAndUpdate) {

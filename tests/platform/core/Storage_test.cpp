@@ -26,7 +26,7 @@ TEST(Prefs, SurviveARestart) {
     EXPECT_EQ(Prefs::GetInt("missing", 3), 3);
     EXPECT_EQ(Prefs::GetString("bc", "x"), "x");  // wrong type reads as the default
     EXPECT_EQ(CredentialStore::Get("token"), "secret-token");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat((g.dataDir() + "/credentials.json").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     auto prefsText = Files::ReadText(g.dataDir() + "/prefs.json");
@@ -81,8 +81,9 @@ KESTREL_JSON_RECORD(Rec, item, tag, posX, posY, flag, inner)
 TEST(JsonRecord, WritesKeysInOrderWithShortFloatsAndReadsBack) {
     Rec r{7, "block", 0.1f, -3.25f, true, {1.5f, 2}};
     std::string text = ToJson(r);
-    EXPECT_EQ(text,
-              R"({"item":7,"tag":"block","posX":0.1,"posY":-3.25,"flag":true,"inner":{"a":1.5,"b":2}})");
+    EXPECT_EQ(
+        text,
+        R"({"item":7,"tag":"block","posX":0.1,"posY":-3.25,"flag":true,"inner":{"a":1.5,"b":2}})");
     Rec back;
     ASSERT_TRUE(FromJson(text, back));
     EXPECT_EQ(back.item, 7);

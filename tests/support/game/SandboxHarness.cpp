@@ -43,7 +43,9 @@ void SandboxGame::Click(const std::string& objectName) {
     Tap(ControlCentre(objectName));
 }
 
-void SandboxGame::PlaceAt(Vector2 w) { TapWorld(w); }
+void SandboxGame::PlaceAt(Vector2 w) {
+    TapWorld(w);
+}
 
 std::vector<GameObject*> SandboxGame::Tagged(const std::string& tag) {
     return scene().FindGameObjectsWithTag(tag);

@@ -10,7 +10,7 @@
 namespace kestrel::testing {
 
 class SandboxGame : public Game {
-public:
+  public:
     /// Registers the game's scenes and loads "Sandbox" (after one frame, so every
     /// component has started).
     explicit SandboxGame(std::uint32_t seed = 12345);
@@ -39,7 +39,7 @@ public:
 
 /// The block sandbox on the medium map, ready to place.
 class SandboxWorld : public SandboxGame {
-public:
+  public:
     explicit SandboxWorld(std::uint32_t seed = 12345) : SandboxGame(seed) { EnterSandbox(); }
 };
 

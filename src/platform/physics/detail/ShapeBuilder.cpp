@@ -1,10 +1,9 @@
 #include "platform/physics/detail/ShapeBuilder.h"
 
-#include "platform/physics/Collider2D.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/Collider2D.h"
 #include "platform/physics/detail/B2Math.h"
 
 namespace kestrel::detail {
