@@ -6,6 +6,8 @@
 
 using namespace kestrel;
 
+void BuildSandtest(Scene& scene);  // content/SandScene.cpp
+
 namespace {
 void BuildSandbox(Scene& scene) {
     scene.GetOrAddSystem<EventSystem>();
@@ -23,4 +25,5 @@ void BuildSandbox(Scene& scene) {
 
 void RegisterGameScenes() {
     Engine::RegisterScene("Sandbox", BuildSandbox);
+    Engine::RegisterScene("sandtest", BuildSandtest);
 }

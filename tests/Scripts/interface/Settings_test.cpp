@@ -285,17 +285,27 @@ TEST(Settings, OptionsPanelOpensClosesAndHoldsPlacementMeanwhile) {
     EXPECT_EQ(g.world().placedBlockCount, before + 1);
 }
 
-TEST(Settings, FallingSandSelectsBlastAndAsksForItsScene) {
+TEST(Settings, FallingSandSelectsBlastAndLoadsItsScene) {
     Services sv;
     SandboxGame g;
     g.Click("PlayButton");
-    Log::Clear();
+    // What the button leaves behind just before the scene switch at the end of the frame.
+    Button* button = g.scene().Find("FallingSandButton")->GetComponent<Button>();
+    ASSERT_NE(button, nullptr);
+    int item = -1;
+    bool modeShown = true, destroyerShown = true, destroyerSelected = true;
+    button->onClick.AddListener([&] {
+        item = g.world().item;
+        modeShown = Shown(g, "ModeCanvas");
+        destroyerShown = Shown(g, "DestroyerCanvas");
+        destroyerSelected = SettingsOf(g).destroyerSelected();
+    });
     g.Click("FallingSandButton");
-    EXPECT_EQ(g.world().item, 10);
-    EXPECT_FALSE(Shown(g, "ModeCanvas"));
-    EXPECT_FALSE(Shown(g, "DestroyerCanvas"));
-    EXPECT_FALSE(SettingsOf(g).destroyerSelected());
-    EXPECT_TRUE(Log::Contains("sandtest"));
+    EXPECT_EQ(item, 10);
+    EXPECT_FALSE(modeShown);
+    EXPECT_FALSE(destroyerShown);
+    EXPECT_FALSE(destroyerSelected);
+    EXPECT_EQ(g.scene().name(), "sandtest");
 }
 
 TEST(Settings, EnterMultiWorldUsesTheMediumMapValues) {
