@@ -18,7 +18,8 @@ void Achivements::Start() {
 
 void Achivements::FixedUpdate() {
     if (achActive) return;
-    const auto n = FindGameObjectsWithTag("block").size();
+    // Counted, not collected: this runs every physics step over the whole world.
+    const int n = gameObject().scene().CountWithTag("block");
     if (ach01Got == 0 && n > kManyBlocks) {
         ach01Got = 1;
         Place1000Blocks();

@@ -27,8 +27,6 @@ using namespace widgets;
 namespace {
 
 constexpr Color kMenuBack{0.08f, 0.11f, 0.17f, 1};
-constexpr Color kButtonBlue{0.2f, 0.36f, 0.6f, 0.95f};
-constexpr Color kPanelBack{0.06f, 0.07f, 0.1f, 0.92f};
 
 /// A root canvas that is shown and hidden through its Canvas component.
 Canvas& canvas(SandboxContext& ctx, const std::string& name, int order, bool shown) {

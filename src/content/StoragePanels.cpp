@@ -19,8 +19,6 @@ using namespace widgets;
 
 namespace {
 
-constexpr Color kButtonBlue{0.2f, 0.36f, 0.6f, 0.95f};
-constexpr Color kPanelBack{0.06f, 0.07f, 0.1f, 0.92f};
 constexpr Color kFieldBack{0.93f, 0.94f, 0.96f, 1};
 constexpr Color kMessageColour{1.f, 0.55f, 0.45f, 1};
 constexpr Color kDimText{0.75f, 0.78f, 0.85f, 1};

@@ -15,6 +15,10 @@ using kestrel::Color;
 using kestrel::GameObject;
 using kestrel::Vector2;
 
+// The interface's shared colours: buttons and the backs of panels.
+inline constexpr Color kButtonBlue{0.2f, 0.36f, 0.6f, 0.95f};
+inline constexpr Color kPanelBack{0.06f, 0.07f, 0.1f, 0.92f};
+
 // Anchor points (also the pivot) of a control inside its parent.
 inline constexpr Vector2 kCentre{0.5f, 0.5f};
 inline constexpr Vector2 kTopLeft{0, 1};

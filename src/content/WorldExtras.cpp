@@ -29,8 +29,6 @@ using namespace widgets;
 namespace {
 
 constexpr int kCustom = 35;
-constexpr Color kPanelBack{0.06f, 0.07f, 0.1f, 0.92f};
-constexpr Color kButtonBlue{0.2f, 0.36f, 0.6f, 0.95f};
 
 GameObject* block(SandboxContext& ctx, int n) {
     return n >= 0 && static_cast<std::size_t>(n) < ctx.blocks.size()
