@@ -17,6 +17,7 @@
 #include "Scripts/GameEngine.h"
 #include "Scripts/Settings.h"
 #include "platform/core/Screen.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/core/Time.h"
 #include "platform/render/FrameBuilder.h"
 #include "platform/sdl/SoftwareTarget.h"
@@ -123,8 +124,10 @@ int main(int argc, char** argv) {
     {
         testing::SandboxWorld g;
         g.Select("change10Blast");
-        g.PlaceAt(g.Spot(0, 2.5f));
-        g.StepSeconds(2.9f);
+        g.PlaceAt(g.Spot(0, 0.5f));
+        // The fuse is lit at the ground and burns 2 s; a moment after it went off.
+        for (int i = 0; i < 400 && !g.scene().Find("ExplosionParticle(Clone)"); ++i) g.Step();
+        g.Step(6);
         ok &= shoot(g, dir + "/effects.png");
     }
     {

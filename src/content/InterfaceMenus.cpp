@@ -63,7 +63,9 @@ std::shared_ptr<AudioClip> music() {
             float v = std::sin(2 * Mathf::PI * hz * t) + 0.3f * std::sin(4 * Mathf::PI * hz * t);
             samples.push_back(0.12f * env * v);
         }
-    return AudioClip::FromSamples("Music", std::move(samples));
+    auto clip = AudioClip::FromSamples("Music", std::move(samples));
+    clip->Master(clip->Peak(), 0.05f);
+    return clip;
 }
 
 }  // namespace

@@ -260,6 +260,7 @@ void buildBanner(SandboxContext& ctx) {
     auto& sound = banner.gameObject().AddComponent<AudioSource>();
     sound.playOnAwake = false;
     sound.clip = AudioClip::Sweep("achievement", 440, 880, 0.5f);
+    sound.clip->Master(0.3f, 0.05f);
     ach->achSound = &sound;
 
     ach->ach01Img = BlockArt::Make(ArtShape::Box, 128, 128, {86, 170, 60}, "1K");

@@ -23,6 +23,12 @@ class AudioBackend {
     virtual void SetVolume(AudioSource&, float) {}
     /// The source goes away: forget everything about it (after a Stop).
     virtual void Forget(AudioSource&) {}
+    /// The source goes away while its sound plays, and the sound is to play on to its end:
+    /// forget the source but let the sound finish. Backends that cannot stop it.
+    virtual void Release(AudioSource& source) {
+        Stop(source);
+        Forget(source);
+    }
     /// Once per frame, from the front end.
     virtual void Update() {}
 

@@ -40,6 +40,28 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
     return c;
 }
 
+float AudioClip::Peak() const {
+    float p = 0;
+    for (float s : samples) p = std::max(p, std::fabs(s));
+    return p;
+}
+
+void AudioClip::Master(float peak, float fadeSeconds) {
+    const float now = Peak();
+    if (now > 0) {
+        const float gain = std::clamp(peak, 0.f, 1.f) / now;
+        for (float& s : samples) s *= gain;
+    }
+    const std::size_t n = samples.size();
+    const std::size_t fade =
+        std::min(n, static_cast<std::size_t>(std::max(fadeSeconds, 0.f) * kFrequency));
+    for (std::size_t k = 0; k < fade; ++k) {
+        // The last sample is silent; the fade runs linearly back to the fade's start.
+        const float g = static_cast<float>(k) / static_cast<float>(fade);
+        samples[n - 1 - k] *= g;
+    }
+}
+
 std::shared_ptr<AudioClip> AudioClip::Tone(std::string name, float hz, float seconds,
                                            float volume) {
     std::size_t n = sampleCount(name, seconds);

@@ -31,6 +31,13 @@ class AudioClip {
     static std::shared_ptr<AudioClip> Sweep(std::string name, float fromHz, float toHz,
                                             float seconds, float volume = 0.5f);
 
+    /// The loudest sample's magnitude (0 for an empty clip).
+    float Peak() const;
+    /// Scales the samples so that the loudest is `peak` (headroom below full scale, so
+    /// that sounds playing together do not clip), then fades the last `fadeSeconds` out
+    /// to silence so the sound does not stop dead.
+    void Master(float peak, float fadeSeconds);
+
     /// Longest clip a maker produces (seconds); longer requests are clamped.
     static constexpr float kMaxSeconds = 60.f;
 };

@@ -61,6 +61,11 @@ void AudioSource::Update() {
 }
 
 void AudioSource::OnDestroy() {
+    if (state_ == State::Playing && playOnAfterDestroy && !loop) {
+        AudioBackend::current().Release(*this);
+        state_ = State::Stopped;
+        return;
+    }
     if (state_ != State::Stopped) AudioBackend::current().Stop(*this);
     state_ = State::Stopped;
     AudioBackend::current().Forget(*this);

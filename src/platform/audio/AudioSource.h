@@ -18,6 +18,9 @@ class AudioSource : public Behaviour<AudioSource> {
     /// Play as soon as the object is created (or copied). Sounds that should wait for an
     /// event must turn this off.
     bool playOnAwake = true;
+    /// A non-looping sound still playing when its object goes away plays on to its end
+    /// (the bang of a block that removes itself as it goes off); otherwise it stops.
+    bool playOnAfterDestroy = false;
 
     /// From the start (also when already playing). Without a clip nothing plays (logged once).
     void Play();

@@ -22,6 +22,8 @@ class SilentAudioBackend : public AudioBackend {
     void Stop(AudioSource& s) override { record(AudioRequest::Stop, s); }
     void Pause(AudioSource& s) override { record(AudioRequest::Pause, s); }
     void UnPause(AudioSource& s) override { record(AudioRequest::UnPause, s); }
+    /// The sound plays on to its end: nothing to stop.
+    void Release(AudioSource&) override {}
 
     /// Oldest first; the oldest are dropped beyond kMaxEntries.
     const std::vector<Entry>& requests() const { return entries_; }

@@ -54,8 +54,18 @@ void ParticleSystem::Pause() {
     if (state_ == State::Playing) state_ = State::Paused;
 }
 
+Vector2 ParticleSystem::freshShift() const {
+    const Vector3 p = transform().position();
+    return Vector2{p.x, p.y} - emitOrigin_;
+}
+
 void ParticleSystem::emit(int count) {
     Vector3 origin = transform().position();
+    // Particles still waiting for their first step take up the emitter's new place first.
+    const Vector2 shift = freshShift();
+    for (auto& p : particles_)
+        if (p.age == 0) p.position += shift;
+    emitOrigin_ = {origin.x, origin.y};
     int room = std::max(main.maxParticles, 0) - static_cast<int>(particles_.size());
     count = std::min(count, room);
     for (int i = 0; i < count; ++i) {
@@ -74,7 +84,9 @@ void ParticleSystem::Update() {
     float dt = Time::deltaTime;
     if (dt <= 0) return;
     float g = -9.81f * main.gravityModifier * dt;
+    const Vector2 shift = freshShift();
     for (auto& p : particles_) {
+        if (p.age == 0) p.position += shift;
         p.age += dt;
         p.velocity.y += g;
         p.position += p.velocity * dt;
@@ -82,6 +94,10 @@ void ParticleSystem::Update() {
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
                                     [](const Particle& p) { return p.age >= p.lifetime; }),
                      particles_.end());
+    {
+        const Vector3 o = transform().position();
+        emitOrigin_ = {o.x, o.y};
+    }
     if (state_ != State::Playing) return;
     cycleTime_ += dt;
     if (emission.rateOverTime > 0) {
@@ -103,8 +119,11 @@ void ParticleSystem::Update() {
 Bounds ParticleSystem::bounds() const {
     Vector3 p = transform().position();
     if (particles_.empty()) return Bounds(p, Vector3{});
-    Vector2 lo = particles_[0].position, hi = lo;
-    for (auto& q : particles_) {
+    Vector2 lo = particles_[0].position + (particles_[0].age == 0 ? freshShift() : Vector2{}),
+            hi = lo;
+    const Vector2 shift = freshShift();
+    for (auto q : particles_) {
+        if (q.age == 0) q.position += shift;
         lo = {std::min(lo.x, q.position.x), std::min(lo.y, q.position.y)};
         hi = {std::max(hi.x, q.position.x), std::max(hi.y, q.position.y)};
     }
@@ -116,8 +135,12 @@ void ParticleSystem::Draw(DrawList& out) const {
     if (particles_.empty()) return;
     float h = main.startSize * 0.5f;
     Color32 base = Color32::FromColor(main.startColor);
-    const Vector2 uvs[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
-    for (auto& p : particles_) {
+    const Vector2 plain[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
+    const Vector2 pictured[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Vector2* uvs = particleTexture ? pictured : plain;
+    const Vector2 shift = freshShift();
+    for (auto p : particles_) {
+        if (p.age == 0) p.position += shift;
         Color32 c = base;
         float fade = 1.f - p.age / p.lifetime;
         c.a = static_cast<std::uint8_t>(static_cast<float>(base.a) * std::clamp(fade, 0.f, 1.f));
@@ -125,7 +148,7 @@ void ParticleSystem::Draw(DrawList& out) const {
                         out.WorldToRaster({p.position.x + h, p.position.y - h}),
                         out.WorldToRaster({p.position.x + h, p.position.y + h}),
                         out.WorldToRaster({p.position.x - h, p.position.y + h})};
-        out.Quad(nullptr, q, uvs, c);
+        out.Quad(particleTexture, q, uvs, c);
     }
     out.frame().worldPrimitives += static_cast<int>(particles_.size());
 }

@@ -1,15 +1,18 @@
 #pragma once
 /// A short burst (and optionally a steady stream) of coloured particles: emitted at the
 /// object's position in random directions, moving in world space, fading over their
-/// lifetime and drawn as small squares. Simulated in Update with the game's frame time,
+/// lifetime and drawn as small squares (or as `particleTexture`). Simulated in Update with the game's frame time,
 /// so it stands still while the game is paused.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/render/Renderer.h"
 
 namespace kestrel {
+
+class Texture;
 
 class ParticleSystem : public Renderer {
   public:
@@ -38,6 +41,9 @@ class ParticleSystem : public Renderer {
 
     MainModule main;
     EmissionModule emission;
+    /// When set, each particle is this picture stretched over its square (a soft round
+    /// glow makes a flash); otherwise a plain square.
+    std::shared_ptr<const Texture> particleTexture;
 
     /// Starts (or resumes after Pause). Playing again while playing changes nothing.
     void Play();
@@ -71,11 +77,15 @@ class ParticleSystem : public Renderer {
     };
     void emit(int count);
     float random01();
+    /// How far the emitter moved since its last emission: particles not yet simulated go
+    /// with it, so an effect that is copied and then moved in one step bursts where it is.
+    Vector2 freshShift() const;
 
     std::vector<Particle> particles_;
     State state_ = State::Stopped;
     float cycleTime_ = 0;
     float emitCarry_ = 0;
+    Vector2 emitOrigin_{};
     std::uint32_t rng_ = 0;
 };
 

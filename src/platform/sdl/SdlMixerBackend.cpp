@@ -150,6 +150,12 @@ void SdlMixerBackend::Forget(AudioSource& s) {
     impl_->channelOf.erase(&s);
 }
 
+void SdlMixerBackend::Release(AudioSource& s) {
+    // The channel plays on with no owner; its chunk stays while the clip lives.
+    if (int ch = impl_->channel(s); ch >= 0) impl_->owner[static_cast<std::size_t>(ch)] = nullptr;
+    impl_->channelOf.erase(&s);
+}
+
 void SdlMixerBackend::Update() {
     if (!impl_->open) return;
     for (int ch = 0; ch < kChannels; ++ch) {

@@ -20,6 +20,7 @@ class SdlMixerBackend : public AudioBackend {
     void UnPause(AudioSource& source) override;
     void SetVolume(AudioSource& source, float volume) override;
     void Forget(AudioSource& source) override;
+    void Release(AudioSource& source) override;
     void Update() override;
 
   private:
