@@ -17,9 +17,9 @@
 #include "Scripts/GameEngine.h"
 #include "Scripts/Settings.h"
 #include "platform/core/Screen.h"
-#include "platform/render/ParticleSystem.h"
 #include "platform/core/Time.h"
 #include "platform/render/FrameBuilder.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/sdl/SoftwareTarget.h"
 #include "support/game/SandboxHarness.h"
 

@@ -49,8 +49,7 @@ constexpr float kBangPeak = 0.5f, kBigBangPeak = 0.6f, kQuietPeak = 0.3f;
 
 /// A detonation: a crack of white noise over a low rumble (noise through a one-pole
 /// low-pass), both dying away; the end fades out to silence.
-std::shared_ptr<AudioClip> bang(const std::string& name, float seconds, float peak,
-                                unsigned seed) {
+std::shared_ptr<AudioClip> bang(const std::string& name, float seconds, float peak, unsigned seed) {
     auto crack = AudioClip::NoiseBurst(name, seconds, 1.f, seed);
     auto rumbleSrc = AudioClip::NoiseBurst(name, seconds, 1.f, seed * 7 + 3);
     std::vector<float> s(crack->samples.size());
@@ -88,8 +87,8 @@ Sounds makeSounds() {
     s.tntBang = bang("tnt blast", 1.5f, kBangPeak, 31);
     s.fuse = mastered(AudioClip::NoiseBurst("fuse", 3.f, 0.2f, 5), 0.2f, 0.1f);
     s.alarm = mastered(AudioClip::Sweep("alarm", 600, 1000, 0.6f, 0.4f), kQuietPeak, 0.02f);
-    s.music = mastered(tune("music", {392, 523, 659, 784, 659, 523, 392, 330}, 0.25f),
-                       kQuietPeak, 0.05f);
+    s.music =
+        mastered(tune("music", {392, 523, 659, 784, 659, 523, 392, 330}, 0.25f), kQuietPeak, 0.05f);
     s.rocket = mastered(AudioClip::Sweep("rocket", 250, 1400, 0.9f, 0.4f), kQuietPeak, 0.05f);
     return s;
 }

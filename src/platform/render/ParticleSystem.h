@@ -1,8 +1,8 @@
 #pragma once
 /// A short burst (and optionally a steady stream) of coloured particles: emitted at the
 /// object's position in random directions, moving in world space, fading over their
-/// lifetime and drawn as small squares (or as `particleTexture`). Simulated in Update with the game's frame time,
-/// so it stands still while the game is paused.
+/// lifetime and drawn as small squares (or as `particleTexture`). Simulated in Update with the
+/// game's frame time, so it stands still while the game is paused.
 #include <cstdint>
 #include <memory>
 #include <vector>

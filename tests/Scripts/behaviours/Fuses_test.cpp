@@ -123,8 +123,8 @@ TEST_P(FusedExplosiveTiming, GoesOffInTheFrameAfterTheTimerReachesTheFuse) {
 const FuseCase kFuseCases[] = {
     {"blast, 2 s",           kBlast,    2, 1, "ExplosionParticle(Clone)"},
     {"blast, 2 s",           kBlast,    2, 2, "ExplosionParticle(Clone)"},
-    {"TNT, 3 s",             kTnt,      3, 1, "ExplosionParticle(Clone)"},
-    {"TNT, 3 s",             kTnt,      3, 2, "ExplosionParticle(Clone)"},
+    {"TNT, 3 s",             kTnt,      3, 1, "TntExplosion(Clone)"},
+    {"TNT, 3 s",             kTnt,      3, 2, "TntExplosion(Clone)"},
     {"nuke, 6 s",            kNuke,     6, 1, "NukeParticle(Clone)"},
     {"nuke, 6 s",            kNuke,     6, 2, "NukeParticle(Clone)"},
     {"firework burst, 5 s",  kFirework, 5, 1, "FireworkExplosion(Clone)"},

@@ -35,7 +35,8 @@ struct ScreenSize {
     }
 };
 
-const std::vector<std::pair<int, int>> kSizes = {{800, 600}, {1280, 720}, {1440, 900}, {2560, 1080}};
+const std::vector<std::pair<int, int>> kSizes = {
+    {800, 600}, {1280, 720}, {1440, 900}, {2560, 1080}};
 
 Rect rectOf(kestrel::testing::SandboxGame& g, const std::string& name) {
     GameObject* o = g.scene().Find(name);
@@ -52,8 +53,8 @@ bool overlap(const Rect& a, const Rect& b) {
     return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
 }
 
-const char* const kCategories[] = {"NormalCategory", "ExplosiveCategory", "MiscCategory",
-                                   "ForceCategory",  "UtilityCategory",   "CustomCategory",
+const char* const kCategories[] = {"NormalCategory",  "ExplosiveCategory", "MiscCategory",
+                                   "ForceCategory",   "UtilityCategory",   "CustomCategory",
                                    "DisasterCategory"};
 
 }  // namespace
@@ -79,10 +80,10 @@ TEST(Layout, EveryCategoryTabBlockButtonAndWorldButtonIsOnTheScreenAtEachShape) 
         g.Click("change05Stick");
         g.Click("change00Grass");
         EXPECT_EQ(g.world().item, 0);
-        for (const char* name : {"PauseButton", "SpamButton", "RotateButton", "ResetButton",
-                                 "ExitButton", "ChatButton", "VideoButton", "HelpButton",
-                                 "PanViewButton", "OptionsButton", "ReloadButton",
-                                 "SavePanelButton", "LoadPanelButton", "RestartLevelButton"})
+        for (const char* name :
+             {"PauseButton", "SpamButton", "RotateButton", "ResetButton", "ExitButton",
+              "ChatButton", "VideoButton", "HelpButton", "PanViewButton", "OptionsButton",
+              "ReloadButton", "SavePanelButton", "LoadPanelButton", "RestartLevelButton"})
             EXPECT_TRUE(inside(rectOf(g, name), fw, fh)) << name;
         // The frame-rate readout keeps clear of the world's buttons and the description.
         const Rect fps = rectOf(g, "FPSText");
@@ -136,7 +137,8 @@ TEST(Layout, HelpShadesTheWholeScreenSoNoControlShowsOrAnswersThroughIt) {
         EXPECT_EQ(g.world().paused, before);
         EXPECT_TRUE(g.Tagged("block").empty());
         g.Click("HelpCloseButton");
-        EXPECT_FALSE(g.scene().Find("HelpPanel") && g.scene().Find("HelpPanel")->activeInHierarchy());
+        EXPECT_FALSE(g.scene().Find("HelpPanel") &&
+                     g.scene().Find("HelpPanel")->activeInHierarchy());
     }
 }
 
@@ -199,7 +201,7 @@ TEST(Layout, EachCustomSliderAnswersAlongItsWholeTrackAndShowsItsValue) {
             SCOPED_TRACE(name);
             auto* slider = g.scene().Find(name)->GetComponent<Slider>();
             const Rect track = rectOf(g, name);
-            
+
             EXPECT_GE(track.xMin(), panel.xMin());
             EXPECT_LE(track.xMax(), panel.xMax());
             const float y = track.y + track.height / 2;
