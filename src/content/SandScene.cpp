@@ -1,6 +1,8 @@
 // The falling-sand scene "sandtest": a camera, the grid's picture stretched over the whole
 // screen, the brush on the grid's object, and the controls: kinds, erase mode, save, back.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "content/Widgets.h"
 #include "platform/core/Engine.h"
@@ -65,16 +67,51 @@ void BuildSandtest(Scene& scene) {
         const char* caption;
         int value;
     };
-    for (const Kind& k : {Kind{"SandButton", "Sand", SandEngine::kSand},
+    // The kind buttons show which kind the brush places: the chosen one lit, the others
+    // plain, and a label beside them.
+    const Color plain{0.22f, 0.24f, 0.3f, 0.92f}, chosen{0.85f, 0.6f, 0.15f, 1};
+    std::vector<Ref<Image>> kindBacks;
+    const Kind kinds[] = {Kind{"SandButton", "Sand", SandEngine::kSand},
                           Kind{"WaterButton", "Water", SandEngine::kWater},
-                          Kind{"SolidButton", "Solid", SandEngine::kSolid}}) {
-        const int value = k.value;
-        button(k.name, k.caption).onClick.AddListener([brushRef, value] {
+                          Kind{"SolidButton", "Solid", SandEngine::kSolid}};
+    std::vector<Button*> kindButtons;
+    for (const Kind& k : kinds) {
+        Button& b = button(k.name, k.caption);
+        kindButtons.push_back(&b);
+        kindBacks.emplace_back(b.gameObject().GetComponent<Image>());
+    }
+    Text& kindLabel = MakeLabel(canvas, "SandKind", "Brush: Sand", kTopLeft, {260, -20}, {500, 60},
+                                32, TextAnchor::MiddleLeft);
+    Ref<Text> kindLabelRef = &kindLabel;
+    auto showKind = [kindBacks, kindLabelRef, plain, chosen](std::size_t index,
+                                                             const char* caption) {
+        for (std::size_t i = 0; i < kindBacks.size(); ++i)
+            if (kindBacks[i]) kindBacks[i]->color = i == index ? chosen : plain;
+        if (kindLabelRef) kindLabelRef->text = std::string("Brush: ") + caption;
+    };
+    for (std::size_t i = 0; i < std::size(kinds); ++i) {
+        const int value = kinds[i].value;
+        const char* caption = kinds[i].caption;
+        kindButtons[i]->onClick.AddListener([brushRef, value, showKind, i, caption] {
             if (brushRef) brushRef->changeType(value);
+            showKind(i, caption);
         });
     }
+    showKind(0, kinds[0].caption);  // the brush starts with sand
+
     button("EraseButton", "Erase").onClick.AddListener(brush, &SpawnSand::changeerasemode);
-    button("SaveButton", "Save").onClick.AddListener(engine, &SandEngine::saveimage);
+    // Saving says whether it worked: the picture becomes the small map's ground.
+    Text& saved = MakeLabel(canvas, "SaveMessage", "", kTopLeft, {260, -20 - 4 * (size.y + 10)},
+                            {900, 60}, 30, TextAnchor::MiddleLeft);
+    Ref<Text> savedRef = &saved;
+    Ref<SandEngine> engineRef = &engine;
+    button("SaveButton", "Save").onClick.AddListener([engineRef, savedRef] {
+        if (!engineRef) return;
+        const bool ok = engineRef->saveimage();
+        if (savedRef)
+            savedRef->text = ok ? "Saved: the small map's ground is this picture"
+                                : "Could not save the picture (see the log)";
+    });
     button("MenuButton", "Menu").onClick.AddListener(brush, &SpawnSand::returntomenu);
     brush.eraseMode = &MakeLabel(canvas, "EraseMode", "EraseMode: False", kTopLeft, {20, y},
                                  {400, 50}, 30, TextAnchor::MiddleLeft);

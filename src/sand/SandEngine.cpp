@@ -104,23 +104,27 @@ void SandEngine::Draw() {
     if (texturemap) texturemap->material.mainTexture = texture;
 }
 
-void SandEngine::saveimage() {
+bool SandEngine::saveimage() {
     if (!texture) {
         Log::Errorf("Cannot save the sand picture: SandEngine has no texture set in the scene");
-        return;
+        return false;
     }
     std::vector<std::uint8_t> png = PngCodec::Encode(*texture);
     if (png.empty()) {
         Log::Errorf("Cannot save the sand picture: encoding the texture failed");
-        return;
+        return false;
     }
     const std::string folder = Files::persistentDataPath() + "/SaveData/";
     if (!Files::CreateDirectory(folder)) {
         Log::Errorf("Cannot create the save folder {}; check that the data folder is writable",
                     folder);
-        return;
+        return false;
     }
     const std::string path = folder + "sandimg.png";
-    if (!Files::WriteBytes(path, png))
+    if (!Files::WriteBytes(path, png)) {
         Log::Errorf("Cannot write the sand picture {}; check free space and permissions", path);
+        return false;
+    }
+    Log::Infof("Sand picture saved to {}", path);
+    return true;
 }

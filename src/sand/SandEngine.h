@@ -46,8 +46,8 @@ class SandEngine : public kestrel::Behaviour<SandEngine> {
     /// Uploads the colour buffer into `texture` and shows it through `texturemap`.
     void Draw();
     /// Writes `texture` as a PNG to <data folder>/SaveData/sandimg.png, creating the folder.
-    /// Logs and leaves any earlier picture in place on failure.
-    void saveimage();
+    /// Logs and leaves any earlier picture in place on failure. True when it was written.
+    bool saveimage();
 
   private:
     /// Moves the value and colour of `from` into the empty cell `to`, emptying `from`.

@@ -1,6 +1,8 @@
 #include "sand/SpawnSand.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -23,19 +25,49 @@ void SpawnSand::Start() {
 }
 
 void SpawnSand::Update() {
-    if (IsPointerOverUI("UI")) return;
-    if (!Input::GetMouseButton(0)) return;
+    if (IsPointerOverUI("UI")) {
+        strokeGoing_ = false;
+        return;
+    }
+    // A press let go within the same frame (a tap on a touchpad) was held in this frame.
+    if (!Input::GetMouseButton(0) && !Input::GetMouseButtonDown(0)) {
+        strokeGoing_ = false;
+        return;
+    }
     const Vector3 p = Input::mousePosition();
     const SandCell cell{static_cast<int>(std::floor(p.x * xRatio)),
                         static_cast<int>(std::floor(p.y * yRatio))};
+    // A pointer that moved since the last frame of the stroke paints the way between too,
+    // one circle for every cell of it: a quick stroke is a smooth band. Circles a frame
+    // apart leave scalloped edges, and the single cells at the top and bottom of each
+    // circle, which a second stroke at another speed would not meet, stay as dots.
+    if (strokeGoing_ && Input::GetMouseButton(0)) {
+        const int dx = cell.x - lastCell_.x, dy = cell.y - lastCell_.y;
+        const int steps = std::max(std::abs(dx), std::abs(dy)) - 1;
+        for (int k = 1; k <= steps; ++k) {
+            const float t = static_cast<float>(k) / static_cast<float>(steps + 1);
+            const SandCell between{lastCell_.x + static_cast<int>(std::lround(dx * t)),
+                                   lastCell_.y + static_cast<int>(std::lround(dy * t))};
+            if (erasemode)
+                RemoveSand(between);
+            else
+                PlaceSand(between);
+        }
+    }
     if (erasemode)
         RemoveSand(cell);
     else
         PlaceSand(cell);
+    strokeGoing_ = Input::GetMouseButton(0);
+    lastCell_ = cell;
 }
 
 void SpawnSand::changeType(int ttt) {
     type = static_cast<std::uint16_t>(ttt & 0xFFFF);
+}
+
+std::uint16_t SpawnSand::kind() const {
+    return type;
 }
 
 void SpawnSand::changeerasemode() {

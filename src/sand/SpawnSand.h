@@ -37,9 +37,15 @@ class SpawnSand : public kestrel::Behaviour<SpawnSand> {
     /// Whether any control under the pointer (event-system raycast) carries `tag`.
     static bool IsPointerOverUI(const std::string& tag);
 
+    /// The cell value that the brush places (shown by the scene).
+    std::uint16_t kind() const;
+
   private:
     kestrel::Ref<SandEngine> se;
     float xRatio = 0;
     float yRatio = 0;
     std::uint16_t type = SandEngine::kSand;
+    // The cell of the last frame of a stroke while the button stays held.
+    bool strokeGoing_ = false;
+    SandCell lastCell_{};
 };
