@@ -1,5 +1,7 @@
 // The in-game canvas: the block buttons, the world's buttons (pause, spam, rotate, reset,
 // exit, the two links), the description label and the rotation indicators.
+#include <string>
+
 #include "Scripts/BlockCatalogue.h"
 #include "Scripts/GameEngine.h"
 #include "content/BlockArt.h"
@@ -20,7 +22,12 @@ std::shared_ptr<Sprite> buttonPicture(SandboxContext& ctx, const BlockSelector& 
     auto* sr = t ? t->GetComponent<SpriteRenderer>() : nullptr;
     if (sr && sr->sprite && sr->sprite->pixelWidth() >= 8 && sr->sprite->pixelHeight() >= 8)
         return sr->sprite;
-    // Tools are a speck in the world; their buttons show the kind's initials instead.
+    // Tools are a speck in the world; their buttons show the kind's initials instead, and
+    // the push and pull tools arrows out and in, so the two P's tell apart.
+    if (std::string(s.displayName) == "Push")
+        return BlockArt::Make(ArtShape::Circle, 48, 48, {235, 235, 245}, "<P>");
+    if (std::string(s.displayName) == "Pull")
+        return BlockArt::Make(ArtShape::Circle, 48, 48, {235, 235, 245}, ">P<");
     std::string initials;
     for (const char* p = s.displayName; *p; ++p)
         if (p == s.displayName || p[-1] == ' ') initials += *p;

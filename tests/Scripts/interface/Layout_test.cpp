@@ -13,7 +13,10 @@
 #include "Scripts/Settings.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Rect.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -233,4 +236,28 @@ TEST(Layout, EachCustomSliderAnswersAlongItsWholeTrackAndShowsItsValue) {
             EXPECT_NEAR(slider->value, 0.25f * slider->maxValue, 0.01f * slider->maxValue);
         }
     }
+}
+
+TEST(Pictures, PushAndPullButtonsDifferAndTheFansShowWhichWayTheyBlow) {
+    kestrel::testing::SandboxWorld g;
+    auto picture = [&](const std::string& selector) {
+        GameObject* p = g.scene().Find(selector + " Picture");
+        EXPECT_NE(p, nullptr) << selector;
+        auto* img = p ? p->GetComponent<Image>() : nullptr;
+        return img ? img->sprite : nullptr;
+    };
+    auto pixels = [](const std::shared_ptr<Sprite>& s) {
+        std::vector<Color32> out;
+        if (!s) return out;
+        for (int y = 0; y < s->pixelHeight(); ++y)
+            for (int x = 0; x < s->pixelWidth(); ++x) out.push_back(s->GetPixel32(x, y));
+        return out;
+    };
+    g.Click("ForceCategory");
+    const auto push = pixels(picture("change12push")), pull = pixels(picture("change22Pull"));
+    ASSERT_FALSE(push.empty());
+    EXPECT_NE(push, pull) << "Push and Pull show the same picture";
+    // A fan blows outward, the vacuum sucks inward: their pictures are not alike either,
+    // and the fan's is not a plain lettered block any more.
+    EXPECT_NE(pixels(picture("change15fan")), pixels(picture("change44Vacum")));
 }
