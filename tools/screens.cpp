@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
         testing::SandboxWorld g;
         const char* kinds[] = {"change00Grass",   "change05Stick",        "change06Sphere",
                                "change28Plank",   "change02Metal",        "change10Blast",
-                               "change27MegaBox", "change30BouncingBall", "change45Wheel"};
+                               "change27MegaBox", "change30BouncingBall", "change45Wheel",
+                               "change08Box",     "change15fan"};
         float x = -4;
         for (const char* k : kinds) {
             g.Select(k);

@@ -9,6 +9,7 @@
 #include "content/SandboxBuilders.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/PolygonCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -43,7 +44,7 @@ const TemplateSpec kSpecs[] = {
     {5, "stick", ArtShape::Box, 0.12f, 0.64f, 2, {140, 95, 50}, ""},
     {6, "sphere", ArtShape::Circle, 0.64f, 0.64f, 2, {230, 120, 40}, ""},
     {7, "bump", ArtShape::Box, 0.32f, 0.32f, 1, {250, 120, 190}, "^", Body::Dynamic, 1, false, 0.8f},
-    {8, "box", ArtShape::Box, 0.96f, 0.96f, 3, {170, 120, 70}, "BOX"},
+    {8, "box", ArtShape::OpenBox, 0.96f, 0.96f, 3, {170, 120, 70}, ""},
     {9, "R", ArtShape::Box, 0.32f, 0.32f, 1, {240, 220, 60}, "?"},
     {10, "blast", ArtShape::Box, 0.32f, 0.32f, 3, {230, 60, 40}, "B"},
     {11, "tnt", ArtShape::Box, 0.32f, 0.32f, 3, {200, 30, 30}, "TNT"},
@@ -100,7 +101,21 @@ GameObject& makeTemplate(Scene& scene, const TemplateSpec& s) {
     rb.gravityScale = s.gravityScale;
     rb.freezeRotation = s.freezeRotation;
     Collider2D* col;
-    if (s.shape == ArtShape::Circle || s.shape == ArtShape::Ring) {
+    if (s.shape == ArtShape::OpenBox) {
+        // The outline of the picture: floor and two walls, open at the top, so blocks
+        // dropped in stay inside.
+        const float hw = s.w / 2, hh = s.h / 2, wall = s.w * BlockArt::kOpenBoxWall;
+        auto& pc = t.AddComponent<PolygonCollider2D>();
+        pc.SetPoints({{-hw, -hh},
+                      {hw, -hh},
+                      {hw, hh},
+                      {hw - wall, hh},
+                      {hw - wall, -hh + wall},
+                      {-hw + wall, -hh + wall},
+                      {-hw + wall, hh},
+                      {-hw, hh}});
+        col = &pc;
+    } else if (s.shape == ArtShape::Circle || s.shape == ArtShape::Ring) {
         auto& cc = t.AddComponent<CircleCollider2D>();
         cc.radius = s.w / 2;
         col = &cc;

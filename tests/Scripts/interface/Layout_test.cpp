@@ -14,6 +14,7 @@
 #include "platform/core/Screen.h"
 #include "platform/render/Rect.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -260,4 +261,37 @@ TEST(Pictures, PushAndPullButtonsDifferAndTheFansShowWhichWayTheyBlow) {
     // A fan blows outward, the vacuum sucks inward: their pictures are not alike either,
     // and the fan's is not a plain lettered block any more.
     EXPECT_NE(pixels(picture("change15fan")), pixels(picture("change44Vacum")));
+}
+
+TEST(Pictures, TheBoxIsAnOpenBoxThatHoldsWhatIsDroppedIntoIt) {
+    kestrel::testing::SandboxWorld g;
+    // Its picture: floor and walls filled, the inside and the top open.
+    const auto& sprite = g.world().blocks[8]->GetComponent<SpriteRenderer>()->sprite;
+    ASSERT_NE(sprite, nullptr);
+    const int w = sprite->pixelWidth(), h = sprite->pixelHeight();
+    EXPECT_EQ(w, 96);
+    EXPECT_EQ(sprite->GetPixel32(w / 2, h / 2).a, 0) << "the middle of the box is filled";
+    EXPECT_EQ(sprite->GetPixel32(w / 2, h - 2).a, 0) << "the box has a lid";
+    EXPECT_EQ(sprite->GetPixel32(w / 2, 4).a, 255) << "the box has no floor";
+    EXPECT_EQ(sprite->GetPixel32(4, h / 2).a, 255) << "the box has no wall";
+
+    g.Select("change08Box");
+    g.PlaceAt(g.Spot(0, 0));
+    g.StepSeconds(2);
+    ASSERT_EQ(g.Tagged("block").size(), 1u);
+    GameObject* box = g.Tagged("block")[0];
+    const Vector3 b = box->transform().position();
+    g.Select("change00Grass");
+    g.PlaceAt({b.x, b.y + 1.2f});
+    g.StepSeconds(2);
+    GameObject* grass = nullptr;
+    for (GameObject* o : g.Tagged("block"))
+        if (o != box) grass = o;
+    ASSERT_NE(grass, nullptr);
+    const Vector3 p = grass->transform().position();
+    // Inside: between the walls, on the floor, below the rim (a crate would carry it on
+    // its top, 0.64 above its centre).
+    EXPECT_LT(std::fabs(p.x - b.x), 0.36f);
+    EXPECT_LT(p.y, b.y + 0.1f);
+    EXPECT_GT(p.y, b.y - 0.48f);
 }
