@@ -9,6 +9,7 @@
 // custom.png      the custom block's menu with its sliders set part-way
 // destroyer.png   the base destroyer with the load panel open
 // effects.png     a blast a moment after it went off
+// orbit.png       orbit mode with its controls, a few blocks placed
 // sand.png        the falling-sand scene after a few strokes
 #include <cstdio>
 #include <cstdlib>
@@ -130,6 +131,19 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 400 && !g.scene().Find("ExplosionParticle(Clone)"); ++i) g.Step();
         g.Step(6);
         ok &= shoot(g, dir + "/effects.png");
+    }
+    {
+        testing::SandboxGame g;
+        g.scene().FindWithTag("settings")->GetComponent<Settings>()->Play();
+        g.Step();
+        g.Click("OrbitButton");
+        g.Step(2);
+        if (g.scene().Find("AdvertCloseButton")) g.Click("AdvertCloseButton");
+        g.Click("OrbitMapButton");
+        g.Step(2);
+        if (g.scene().Find("AdvertCloseButton")) g.Click("AdvertCloseButton");
+        g.Step(2);
+        ok &= shoot(g, dir + "/orbit.png");
     }
     {
         testing::SandboxGame g;

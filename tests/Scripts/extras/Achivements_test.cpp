@@ -37,6 +37,16 @@ struct World : kestrel::testing::SandboxWorld {
     }
     /// Long enough for a whole banner: 0.5 s down, 6 s, 0.5 s up, with room.
     void WholeBanner() { StepSeconds(8); }
+    /// Drops an (open) box on the ground and waits until it rests; its place.
+    Vector3 DropBox() {
+        Select("change08Box");
+        PlaceAt(Spot(0, 0));
+        StepSeconds(1.5f);
+        for (GameObject* o : Tagged("block"))
+            if (o->name == "box(Clone)") return o->transform().position();
+        ADD_FAILURE() << "no box was placed";
+        return {};
+    }
 };
 
 TEST(Achivements, BlockCountThresholds) {
@@ -201,11 +211,11 @@ TEST(FanAchivementChecker, EveryFanKindCarriesTheCheck) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selector);
         World g;
-        g.Select("change08Box");
-        g.PlaceAt(g.Spot(0, 0));
+        const Vector3 box = g.DropBox();
         g.Select(c.selector);
-        g.PlaceAt(g.Spot(0, 0.6f));
-        g.Step(30);
+        // Dropped into the open box: it lands on the box's floor.
+        g.PlaceAt({box.x, box.y + 0.3f});
+        g.Step(60);
         EXPECT_EQ(g.ach().ach03Got, c.earned);
     }
 }
@@ -215,11 +225,10 @@ TEST(FanAchivementChecker, FanAwardDoesNotWaitForABanner) {
     g.FillBlocks(1001);
     g.Step();
     ASSERT_TRUE(g.ach().achActive);
-    g.Select("change08Box");
-    g.PlaceAt(g.Spot(0, 0));
+    const Vector3 box = g.DropBox();
     g.Select("change15fan");
-    g.PlaceAt(g.Spot(0, 0.6f));
-    g.Step(30);
+    g.PlaceAt({box.x, box.y + 0.3f});
+    g.Step(60);
     EXPECT_EQ(g.ach().ach03Got, 1);
     EXPECT_EQ(g.bannerName(), "A Fan in a Box");
 }
