@@ -64,6 +64,8 @@ struct FrontEnd::Impl {
     SDL_Renderer* renderer = nullptr;
     bool vsync = false;
     std::unique_ptr<SdlDrawer> drawer;
+    // Kept across Run calls, so a press held when one run ends is released in the next.
+    std::unique_ptr<SdlEventPump> pump;
     std::unique_ptr<SoftwareTarget> offscreen;
     std::shared_ptr<SdlMixerBackend> audio;
 
@@ -71,6 +73,7 @@ struct FrontEnd::Impl {
         if (audio) AudioBackend::Install(nullptr);
         audio.reset();
         Application::urlOpener = nullptr;
+        pump.reset();
         drawer.reset();
         offscreen.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -145,6 +148,7 @@ struct FrontEnd::Impl {
         }
         startText();
         drawer = std::make_unique<SdlDrawer>(renderer);
+        pump = std::make_unique<SdlEventPump>(window);
         audio = std::make_shared<SdlMixerBackend>();
         if (audio->ok())
             AudioBackend::Install(audio);
@@ -195,7 +199,6 @@ struct FrontEnd::Impl {
     }
 
     int runWindowed(Engine& engine) {
-        SdlEventPump pump(window);
         RenderFrame frame;
         Uint64 freq = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
@@ -203,7 +206,7 @@ struct FrontEnd::Impl {
         int code = 0;
         while (true) {
             // The window's close and a termination request leave as the game's Exit does.
-            if (!pump.Pump(Input::state()) || TerminationRequests::requested())
+            if (!pump->Pump(Input::state()) || TerminationRequests::requested())
                 Application::RequestQuit();
             if (Application::quitRequested()) break;
             updateScreenSize();
