@@ -19,6 +19,7 @@
 
 #include "Scripts/GameEngine.h"
 #include "Scripts/Settings.h"
+#include "Scripts/Type.h"
 #include "Scripts/storage/StorageTestSupport.h"
 #include "platform/core/Application.h"
 #include "platform/core/Files.h"
@@ -79,18 +80,22 @@ class Window {
     }
     /// A key typed as SDL reports it: the key going down, its text, the key going up.
     void TypeKey(SDL_Keycode key, const char* text) {
+        Key(key, true);
+        Text(text);
+        Key(key, false);
+    }
+    void Key(SDL_Keycode key, bool down) {
         SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.state = SDL_PRESSED;
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.key.keysym.sym = key;
         SDL_PushEvent(&e);
+    }
+    void Text(const char* text) {
         SDL_Event t{};
         t.type = SDL_TEXTINPUT;
         SDL_strlcpy(t.text.text, text, sizeof t.text.text);
         SDL_PushEvent(&t);
-        e.type = SDL_KEYUP;
-        e.key.state = SDL_RELEASED;
-        SDL_PushEvent(&e);
     }
     /// What the window manager sends when the player closes the window.
     void Close() {
@@ -290,6 +295,49 @@ TEST(FrontEndKeys, TypingIntoTheSaveNameFiresNoWorldKey) {
     w.Frames(g);
     EXPECT_NE(FileText(SaveFolder() + "decoy/Maindata.txt"), decoy.at("Maindata.txt"))
         << "\"u\" no longer saves outside a text field";
+}
+
+TEST(FrontEndKeys, AKeyPressedIntoAFieldStaysItsUntilReleased) {
+    Window w;
+    ASSERT_TRUE(w.opened());
+    SandboxWorld g;
+    g.Click("SavePanelButton");
+    g.Click("SaveNameInput");
+    auto* field = g.scene().Find("SaveNameInput")->GetComponent<InputField>();
+    ASSERT_TRUE(field->isFocused());
+    // "e" goes down into the field and stays held; enter ends the edit, the panel closes.
+    w.Key(SDLK_e, true);
+    w.Text("e");
+    w.Frames(g);
+    w.Key(SDLK_RETURN, true);
+    w.Frames(g);
+    w.Key(SDLK_RETURN, false);
+    w.Frames(g);
+    ASSERT_FALSE(field->isFocused());
+    g.Click("SavePanelButton");
+    ASSERT_TRUE(g.Tagged("block").empty());
+
+    auto placeOne = [&](Vector2 at) {
+        w.QuickClick(g.WorldToScreen(at));
+        w.Frames(g, 2);
+    };
+    // Still held, but it was typed: the world places its chosen block, not the hidden one.
+    placeOne(g.Spot(-1, 1));
+    auto blocks = g.Tagged("block");
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0]->GetComponent<Type>()->type, 0);
+
+    // Pressed again outside any field, "e" is the world's key.
+    w.Key(SDLK_e, false);
+    w.Frames(g);
+    w.Key(SDLK_e, true);
+    w.Frames(g);
+    placeOne(g.Spot(1, 1));
+    w.Key(SDLK_e, false);
+    w.Frames(g);
+    std::set<int> types;
+    for (GameObject* b : g.Tagged("block")) types.insert(b->GetComponent<Type>()->type);
+    EXPECT_EQ(types, (std::set<int>{0, 37}));
 }
 
 TEST(FrontEndExit, ClosingTheWindowLeavesAsTheExitButtonDoes) {
