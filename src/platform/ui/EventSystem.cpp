@@ -73,14 +73,15 @@ void EventSystem::routeKeys() const {
 
 void EventSystem::DropFocus() {
     focus_.reset();
-    Input::state().textFocus = false;
+    routeKeys();
 }
 
 void EventSystem::SetFocus(InputField* field) {
     InputField* old = focus_.get();
     if (old == field) return;
     focus_.reset(field);
-    Input::state().textFocus = field != nullptr;
+    // Keys that went down in this frame, with the press that gave the focus, are typed.
+    routeKeys();
     if (field) {
         field->focused_ = true;
         field->UpdateVisuals();
@@ -145,8 +146,6 @@ void EventSystem::OnBeforeUpdate() {
         else if (!in.typed.empty() || in.backspace || in.enter)
             f->ProcessTyping(in.typed, in.backspace, in.enter);
     }
-    // A field that took the focus with this frame's press owns the keys from now on.
-    routeKeys();
 }
 
 }  // namespace kestrel

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/ui/DefaultControls.h"
@@ -134,6 +135,60 @@ TEST_F(Routing, KeysTypedIntoAFieldReachNoOneElseUntilReleased) {
     EXPECT_EQ(frame(), "held");
     game.KeyUp("u");
     EXPECT_EQ(frame(), "up");
+}
+
+TEST_F(Routing, AFieldThatGoesAwayGivesTheKeysBack) {
+    Canvas& c = DefaultControls::CreateCanvas(game.scene(), "Canvas");
+    InputField& field =
+        DefaultControls::CreateInputField(c.gameObject(), "Name", {0, 0}, {400, 60});
+    auto& probe = game.scene().CreateGameObject("World").AddComponent<KeyProbe>();
+    game.Step();
+    auto frame = [&](KeyProbe& p) {
+        p.seen.clear();
+        game.Step();
+        return p.seen.at(0);
+    };
+
+    // The key goes down with the press that gives the field the focus: it is typed.
+    game.PointerDown(testing::ScreenCentreOf(game, "Name"));
+    game.KeyDown("u");
+    Input::state().typed = "u";
+    EXPECT_EQ(frame(probe), "-");
+    game.PointerUp();
+    Input::state().enter = true;
+    EXPECT_EQ(frame(probe), "-");
+    ASSERT_FALSE(field.isFocused());
+    EXPECT_EQ(field.text, "u");
+    EXPECT_EQ(frame(probe), "-");
+    game.KeyUp("u");
+    game.Step();
+
+    // The focused field destroyed: the next key is the world's.
+    field.ActivateInputField();
+    game.Step();
+    Destroy(&c.gameObject());
+    game.Step();
+    game.KeyDown("u");
+    EXPECT_EQ(frame(probe), "down held");
+    game.KeyUp("u");
+    game.Step();
+
+    // A new scene while a field has the focus: its keys are its own.
+    Engine::RegisterScene("RoutingField", [](Scene& s) {
+        Canvas& k = DefaultControls::CreateCanvas(s, "Canvas");
+        DefaultControls::CreateInputField(k.gameObject(), "Name", {0, 0}, {400, 60});
+    });
+    Engine::RegisterScene("RoutingWorld",
+                          [](Scene& s) { s.CreateGameObject("World").AddComponent<KeyProbe>(); });
+    ASSERT_TRUE(game.Load("RoutingField"));
+    game.Step();
+    game.scene().Find("Name")->GetComponent<InputField>()->ActivateInputField();
+    game.Step();
+    ASSERT_TRUE(Input::state().textFocus);
+    ASSERT_TRUE(game.Load("RoutingWorld"));
+    game.Step();
+    game.KeyDown("u");
+    EXPECT_EQ(frame(*game.scene().Find("World")->GetComponent<KeyProbe>()), "down held");
 }
 
 }  // namespace
