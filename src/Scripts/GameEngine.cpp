@@ -41,6 +41,10 @@ void GameEngine::Start() {
     Physics2D::SetGravity({0, -9.87f});
     saveid = Prefs::GetString("saveid", "");
     Gamemode = 0;
+    // Closing the window or a termination request leaves the way the Exit control does.
+    Application::quitHandler = [self = Ref<GameEngine>(this)] {
+        if (self) self->Exit();
+    };
 }
 
 Vector2 GameEngine::PointerWorldPoint() {
@@ -67,7 +71,11 @@ void GameEngine::Update() {
     }
 
     bool places = false;
-    if (CanPlace) {
+    // A press that began on a control is the control's until released, however short and
+    // whatever the control did to the panels meanwhile.
+    EventSystem* es = EventSystem::current();
+    const bool controlsPress = es && es->pressOnControl();
+    if (CanPlace && !controlsPress) {
         bool pressed = Input::GetMouseButtonDown(0);
         bool held = Input::GetMouseButton(0);
         if (item == 15 || item == 25 || item == 36)

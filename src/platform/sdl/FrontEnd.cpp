@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -27,6 +28,34 @@ constexpr float kHeadlessFrameTime = 1.f / 60.f;
 // A frame that took longer than this (a stall, a debugger) counts as this long.
 constexpr float kLongestFrame = 0.25f;
 constexpr int kHeadlessDefaultFrames = 60;
+
+// Set by SIGTERM / SIGINT; the frame loop turns it into the game's own exit.
+volatile std::sig_atomic_t gTerminate = 0;
+
+extern "C" void onTerminate(int) {
+    gTerminate = 1;
+}
+
+/// Routes SIGTERM and SIGINT to the flag while the frames run; puts back what was there.
+class TerminationRequests {
+  public:
+    TerminationRequests() {
+        gTerminate = 0;
+        term_ = std::signal(SIGTERM, onTerminate);
+        int_ = std::signal(SIGINT, onTerminate);
+    }
+    ~TerminationRequests() {
+        std::signal(SIGTERM, term_ == SIG_ERR ? SIG_DFL : term_);
+        std::signal(SIGINT, int_ == SIG_ERR ? SIG_DFL : int_);
+    }
+    TerminationRequests(const TerminationRequests&) = delete;
+    TerminationRequests& operator=(const TerminationRequests&) = delete;
+    static bool requested() { return gTerminate != 0; }
+
+  private:
+    void (*term_)(int) = SIG_DFL;
+    void (*int_)(int) = SIG_DFL;
+};
 }  // namespace
 
 struct FrontEnd::Impl {
@@ -36,6 +65,8 @@ struct FrontEnd::Impl {
     SDL_Renderer* renderer = nullptr;
     bool vsync = false;
     std::unique_ptr<SdlDrawer> drawer;
+    // Kept across Run calls, so a press held when one run ends is released in the next.
+    std::unique_ptr<SdlEventPump> pump;
     std::unique_ptr<SoftwareTarget> offscreen;
     std::shared_ptr<SdlMixerBackend> audio;
 
@@ -43,6 +74,7 @@ struct FrontEnd::Impl {
         if (audio) AudioBackend::Install(nullptr);
         audio.reset();
         Application::urlOpener = nullptr;
+        pump.reset();
         drawer.reset();
         offscreen.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -59,6 +91,8 @@ struct FrontEnd::Impl {
     }
 
     bool openHeadless() {
+        // Termination requests are the front end's to handle (see Run), not SDL's.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(0) != 0) {
             std::fprintf(stderr, "kestrel: SDL failed to start: %s\n", SDL_GetError());
             return false;
@@ -76,6 +110,7 @@ struct FrontEnd::Impl {
     }
 
     bool openWindow() {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr,
                          "kestrel: no display available (%s); run with --headless to play "
@@ -115,6 +150,7 @@ struct FrontEnd::Impl {
         }
         startText();
         drawer = std::make_unique<SdlDrawer>(renderer);
+        pump = std::make_unique<SdlEventPump>(window);
         audio = std::make_shared<SdlMixerBackend>();
         if (audio->ok())
             AudioBackend::Install(audio);
@@ -166,23 +202,28 @@ struct FrontEnd::Impl {
     int runHeadless(Engine& engine) {
         int frames = opt.frames > 0 ? opt.frames : kHeadlessDefaultFrames;
         RenderFrame frame;
+        Log::Infof("Running {} frames headless", frames);
         for (int i = 0; i < frames && !Application::quitRequested(); ++i) {
             engine.Frame(kHeadlessFrameTime);
             FrameBuilder::Build(engine.scene(), frame);
             offscreen->Draw(frame);
+            // Checked after a frame, so the scene has started and can save on the way out.
+            if (TerminationRequests::requested()) Application::RequestQuit();
         }
         return writeScreenshot(nullptr) ? 0 : 1;
     }
 
     int runWindowed(Engine& engine) {
-        SdlEventPump pump(window);
         RenderFrame frame;
         Uint64 freq = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
         int done = 0;
         int code = 0;
         while (true) {
-            if (!pump.Pump(Input::state())) break;
+            // The window's close and a termination request leave as the game's Exit does.
+            if (!pump->Pump(Input::state()) || TerminationRequests::requested())
+                Application::RequestQuit();
+            if (Application::quitRequested()) break;
             updateScreenSize();
             Uint64 now = SDL_GetPerformanceCounter();
             float dt = static_cast<float>(now - last) / static_cast<float>(freq);
@@ -229,6 +270,7 @@ bool FrontEnd::Open() {
 }
 
 int FrontEnd::Run(Engine& engine) {
+    TerminationRequests requests;
     return impl_->opt.headless ? impl_->runHeadless(engine) : impl_->runWindowed(engine);
 }
 

@@ -21,7 +21,9 @@ class FrontEnd {
     /// --headless) prints one line saying so and returns false.
     bool Open();
     /// Runs frames until the window closes, the game quits or --frames are done; writes
-    /// the --screenshot. Returns the exit code.
+    /// the --screenshot. Returns the exit code. Closing the window, SIGTERM and SIGINT
+    /// leave through Application::RequestQuit (the game's own exit, saving included);
+    /// headless, after the frame in progress. May be called again for more frames.
     int Run(Engine& engine);
 
   private:

@@ -4,6 +4,7 @@
 
 #include "Scripts/GameEngine.h"
 #include "Scripts/extras/ExtrasTestSupport.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Image.h"
@@ -190,6 +191,33 @@ TEST(CustomBlock, EarlierCopiesKeepTheirLook) {
     EXPECT_EQ(second->GetComponent<SpriteRenderer>()->color.r, 0.f);
     EXPECT_EQ(second->GetComponent<Rigidbody2D>()->mass, 100.f);
     EXPECT_NEAR(second->transform().localScale().x, 5.f, 0.1f);
+}
+
+TEST(CustomBlock, AMassOfZeroIsWarnedOncePerSettingNotEveryStep) {
+    auto clampLines = [] {
+        int n = 0;
+        for (const LogEntry& e : Log::Entries())
+            if (e.level == LogLevel::Warning && e.text.find("is too small") != std::string::npos)
+                ++n;
+        return n;
+    };
+    Editor g;
+    g.Select("change35CustomBlock");
+    Drag(g, kMass, -1);
+    // Ten seconds of play with the slider at 0, placing a few copies on the way.
+    for (int i = 0; i < 4; ++i) {
+        g.PlaceAt(g.Spot(-3.f + 2.f * static_cast<float>(i), 1));
+        g.StepSeconds(2.5f);
+    }
+    EXPECT_EQ(g.customCopies().size(), 4u);
+    EXPECT_EQ(clampLines(), 1);
+
+    // A new setting of 0 is a new cause: one more line, then quiet again.
+    Drag(g, kMass, 0.5f);
+    g.StepSeconds(1);
+    Drag(g, kMass, -1);
+    g.StepSeconds(5);
+    EXPECT_EQ(clampLines(), 2);
 }
 
 }  // namespace

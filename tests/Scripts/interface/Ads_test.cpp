@@ -1,6 +1,7 @@
 // The advert components over a scripted service, and the local house advert.
 #include "Scripts/Ads.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "Scripts/ShowAd.h"
@@ -103,6 +104,23 @@ TEST(Adverts, HouseAdvertCloseControlEndsItAndSwallowsPresses) {
     EXPECT_FALSE(Shown(g, "AdvertCanvas"));
     g.PlaceAt({-103, 0});
     EXPECT_EQ(g.world().placedBlockCount, before + 1);
+}
+
+TEST(Adverts, WithAnAdvertDoubleTheHiddenCloseControlIsNeverPressed) {
+    Services sv;  // the double shows nothing on screen
+    kestrel::testing::SandboxWorld g;
+    EXPECT_FALSE(g.ControlShown("AdvertCloseButton"));
+    EXPECT_TRUE(g.Tagged("block").empty()) << "entering the sandbox placed a block";
+    EXPECT_EQ(g.world().placedBlockCount, 0);
+
+    // The click helper refuses what a player cannot press, and presses nothing then.
+    EXPECT_NONFATAL_FAILURE(g.Click("AdvertCloseButton"), "AdvertCloseButton is hidden");
+    EXPECT_NONFATAL_FAILURE(g.Click("SandModeButton"), "no active control named SandModeButton");
+    EXPECT_TRUE(g.Tagged("block").empty());
+    EXPECT_EQ(g.world().placedBlockCount, 0);
+    // A control on screen is clicked as before.
+    g.Click("SpamButton");
+    EXPECT_TRUE(g.world().spam);
 }
 
 TEST(Adverts, HouseAdvertReportsWhatItIsAskedBeforeItIsReady) {
