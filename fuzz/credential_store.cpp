@@ -16,7 +16,7 @@ using namespace kestrel;
 
 namespace {
 bool ownerOnly(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) != 0 || (st.st_mode & 0077) == 0;
 }
 }  // namespace
@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(ownerOnly(path));
     FUZZ_CHECK(ownerOnly(path + ".corrupt"));
 
-    for (const char* key : {"token", "usr", "psw", "email", "pwd", "pasw"}) CredentialStore::Get(key);
+    for (const char* key : {"token", "usr", "psw", "email", "pwd", "pasw"})
+        CredentialStore::Get(key);
     const std::string secret = "S3cr3t-" + bytes.substr(0, 24);
     CredentialStore::Set("psw", secret);
     CredentialStore::Set(bytes.substr(0, size / 2), bytes.substr(size / 2));
@@ -48,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(CredentialStore::Get("token") == "fresh");
     FUZZ_CHECK(ownerOnly(path));
     if (secret.size() > 12)
-        for (const LogEntry& e : Log::Entries()) FUZZ_CHECK(e.text.find(secret) == std::string::npos);
+        for (const LogEntry& e : Log::Entries())
+            FUZZ_CHECK(e.text.find(secret) == std::string::npos);
     CredentialStore::Open("");
     return 0;
 }
