@@ -47,6 +47,16 @@ TEST(Utf8, StrictDecodingDropsEveryMalformedSequence) {
         {"\xED\xA0\x80", ""},      // surrogate
         {"\xF4\x90\x80\x80", ""},  // above U+10FFFF
         {"\xF0\x9F\x98", ""},      // cut short
+        // Either side of each boundary of the rules.
+        {"\xC1\xBF", ""},
+        {"\xC2\x80", "\xC2\x80"},
+        {"\xE0\x9F\xBF", ""},
+        {"\xE0\xA0\x80", "\xE0\xA0\x80"},
+        {"\xED\x9F\xBF", "\xED\x9F\xBF"},
+        {"\xED\xBF\xBF", ""},
+        {"\xEE\x80\x80", "\xEE\x80\x80"},
+        {"\xF0\x8F\xBF\xBF", ""},
+        {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(utf8::Printable(c.in));
@@ -56,6 +66,9 @@ TEST(Utf8, StrictDecodingDropsEveryMalformedSequence) {
     EXPECT_FALSE(utf8::IsPlainText("a\nb"));
     EXPECT_FALSE(utf8::IsPlainText("\x7F"));
     EXPECT_FALSE(utf8::IsPlainText("\xC2\x85"));  // NEL, a C1 control
+    EXPECT_FALSE(utf8::IsPlainText("\xC2\x9F"));
+    EXPECT_FALSE(utf8::IsPlainText("\x1F"));
+    EXPECT_TRUE(utf8::IsPlainText("\xC2\xA0 ~"));
     EXPECT_TRUE(utf8::IsPlainText("caf\xC3\xA9"));
     EXPECT_EQ(utf8::Printable("a\nb\\c\xFF"), "a\\x0Ab\\\\c\\xFF");
 }
