@@ -16,13 +16,14 @@ namespace world_limits {
 
 /// Positions (x, y, z), world units. The maps reach from the large map's floor to the
 /// orbit map at x -18000 (camera bounds to -21000); a block that falls through the void
-/// for many minutes keeps going, so the bound leaves a lot of room. Far beyond it a 32-bit
-/// float can no longer tell neighbouring blocks apart.
-constexpr float kMaxCoordinate = 1'000'000.f;
+/// keeps going at up to 100 units a second, so the bound leaves more than a day of falling.
+/// Beyond it a 32-bit float can no longer place a block to within a unit.
+constexpr float kMaxCoordinate = 10'000'000.f;
 
-/// Euler angles, degrees. The engine reports 0..360; hand-written turns may be negative or
-/// count several turns.
-constexpr float kMaxAngle = 3600.f;
+/// Euler angles, degrees. The physics does not wrap a body's angle, so a wheel that spins
+/// at the physics' top rate (4,500 degrees a second) for days still saves a finite angle
+/// below this bound; past it a float holds no useful orientation any more.
+constexpr float kMaxAngle = 1'000'000'000.f;
 
 /// Local scale, x and y. Templates stand at 1, the random-size block draws up to 3 and the
 /// custom block's sliders reach 10 (a slider at 0 gives scale 0, so 0 is allowed).

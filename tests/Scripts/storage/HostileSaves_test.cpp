@@ -111,11 +111,14 @@ TEST(HostileSaves, BlockValuesOutsideTheWorldMakeThatRecordDamaged) {
         {R"("item":2147483648)", true},
         {R"("item":4294967296)", true},
         {R"("item":-2147483649)", true},
-        {R"("x":2000000)", true},
+        {R"("x":20000000)", true},
+        {R"("rotZ":2e9)", true},
         // Values the game itself can write stay loadable.
         {R"("x":-18000)", false},
         {R"("rotZ":270)", false},
         {R"("rotZ":-90)", false},
+        {R"("rotZ":16200000)", false},  // a wheel that spun for an hour
+        {R"("y":-360000)", false},      // an hour of falling through the void
         {R"("scaleX":3)", false},
         {R"("mass":1000)", false},
     };
