@@ -150,7 +150,7 @@ ReadResult readRecordFile(const std::string& name, const std::string& stem, R& o
         return ReadResult::Damaged;
     };
     if (text->size() > world_limits::kMaxRecordFileBytes)
-        return damaged(fmt::format("larger than the {} bytes of any file the game writes",
+        return damaged(fmt::format("larger than {} bytes, far beyond any file the game writes",
                                    world_limits::kMaxRecordFileBytes));
     R r;
     if (!FromJson(*text, r)) return damaged("not a JSON object of the record");
