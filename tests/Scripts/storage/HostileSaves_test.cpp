@@ -243,6 +243,20 @@ TEST(HostileSaves, AHugeBlockFileIsDamagedWithoutBeingParsed) {
     EXPECT_EQ(loaded(g).size(), 2u);
 }
 
+TEST(HostileSaves, ARecordFileOf64KiBIsReadAndOneByteMoreIsDamaged) {
+    for (const size_t size : {size_t(65536), size_t(65537)}) {
+        SCOPED_TRACE(size);
+        std::string text = block(2, -101);
+        text.resize(size, ' ');  // JSON allows the trailing spaces
+        SandboxGame g;
+        writeWorld("edge", header("1", "-9.87", "1"), {text});
+        Log::Clear();
+        loadFrom(g, "edge");
+        EXPECT_EQ(loaded(g).size(), size == 65536 ? 1u : 0u);
+        EXPECT_EQ(Log::Count("Load Error"), size == 65536 ? 0 : 1);
+    }
+}
+
 TEST(HostileSaves, AHugeHeaderFileIsReadAsMissing) {
     std::string big = R"({"saveid":"w","time":2,"gravity":-3,"h":1)";
     while (big.size() < 100'000)
