@@ -121,6 +121,18 @@ TEST(HostileSaves, BlockValuesOutsideTheWorldMakeThatRecordDamaged) {
         {R"("y":-360000)", false},      // an hour of falling through the void
         {R"("scaleX":3)", false},
         {R"("mass":1000)", false},
+        // Either side of each limit.
+        {R"("x":10000000)", false},
+        {R"("x":10000001)", true},
+        {R"("scaleX":100)", false},
+        {R"("scaleX":100.5)", true},
+        {R"("scaleY":0)", false},
+        {R"("mass":100000)", false},
+        {R"("mass":100001)", true},
+        {R"("colorB":1)", false},
+        {R"("colorB":-0.01)", true},
+        {R"("rotZ":-1e9)", false},
+        {R"("rotZ":-1.001e9)", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -169,6 +181,10 @@ TEST(HostileSaves, HeaderValuesOutsideTheWorldAreReadAsAMissingHeader) {
         {"1", "-9.87", "1000000", true},
         {"1", "NaN", "2", true},
         // The fastest time factor, no gravity and a paused save are ordinary headers.
+        {"1", "100", "2", false},
+        {"1", "-100.5", "2", true},
+
+        {"1", "-9.87", "100001", true},
         {"4", "0", "2", false},
         {"0", "-9.81", "2", false},
     };
@@ -301,6 +317,16 @@ TEST(HostileSaves, OneLoadLogsTheFirstTenMissingFilesThenOneSummary) {
     loadFrom(g, "sparse");
     EXPECT_EQ(Log::Count("Load Error"), 1);
     EXPECT_FALSE(Log::Contains("more block files"));
+
+    // The largest count a header may hold is still a header, its files walked and counted
+    // (file 0 is still there).
+    writeWorld("sparse", header("1", "-9.87", "100000"), {});
+    Log::Clear();
+    loadFrom(g, "sparse");
+    EXPECT_EQ(Log::Count("Settings Load Error"), 0);
+    EXPECT_EQ(Log::Count("Load Error"), 10);
+    EXPECT_TRUE(Log::Has(
+        "Load Error: 99989 more block files of world save \"sparse\" were missing or damaged"));
 }
 
 TEST(HostileSaves, TheGameStartsNormallyOnAHostileLastSaveWithSaveOnExit) {
