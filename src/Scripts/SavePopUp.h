@@ -40,7 +40,7 @@ class SavePopUp : public kestrel::Behaviour<SavePopUp> {
 
     /// Shown on the panel when a typed name cannot be a save name.
     static inline const std::string kRefusedNameMessage =
-        "That name can't be used: leave out \"/\", \"\\\" and \"..\"";
+        "That name can't be used: leave out \"/\", \"\\\" and \"..\", and don't call it \".\"";
 
     /// Creation: finds the advert and the world, shows the current save name, closes the
     /// panel.

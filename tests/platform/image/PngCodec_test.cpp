@@ -125,3 +125,108 @@ TEST(PngCodec, BrokenBytesAreLoggedAndLeaveTheTextureAlone) {
         EXPECT_EQ(PngCodec::DecodeToTexture(c.bytes), nullptr);
     }
 }
+
+namespace {
+
+std::uint32_t Crc(const std::string& bytes) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+std::string Be32(std::uint32_t v) {
+    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+/// One PNG chunk; `claimed` replaces the true length in the length field.
+std::string Chunk(const std::string& type, const std::string& data, long long claimed = -1) {
+    return Be32(claimed < 0 ? std::uint32_t(data.size()) : std::uint32_t(claimed)) + type + data +
+           Be32(Crc(type + data));
+}
+
+const std::string kSignature = "\x89PNG\r\n\x1a\n";
+
+std::string Ihdr(std::uint32_t w, std::uint32_t h) {
+    return Chunk("IHDR", Be32(w) + Be32(h) + std::string("\x08\x06\x00\x00\x00", 5));
+}
+
+/// An uncompressed zlib stream (stored blocks) of `raw`.
+std::string Stored(const std::string& raw) {
+    std::string z = "\x78\x01";
+    std::uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
+    const std::uint16_t n = std::uint16_t(raw.size());
+    z += '\x01';
+    z += char(n & 0xFF);
+    z += char(n >> 8);
+    z += char(~n & 0xFF);
+    z += char((~n >> 8) & 0xFF);
+    return z + raw + Be32((b << 16) | a);
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
+
+}  // namespace
+
+TEST(PngCodec, HostileFilesAreRefusedWithinABoundedAllocation) {
+    // 2 x 1 RGBA: one filter byte and eight pixel bytes per row.
+    const std::string pixels = Stored(std::string("\x00\xff\x00\x00\xff\x00\x00\xff\xff", 9));
+    std::string claimsHuge = kSignature + Ihdr(640, 360) + Be32(0x60000000u) + "IDAT" +
+                             std::string("\x78\x9c", 2) + std::string(64, '\0');
+    claimsHuge.resize(109);
+    struct Case {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"a data chunk that claims 1.6 GB, in 109 bytes", claimsHuge},
+        {"a picture of 100000 x 100000",
+         kSignature + Ihdr(100000, 100000) + Chunk("IDAT", pixels) + Chunk("IEND", "")},
+        {"a header chunk with a broken checksum",
+         kSignature + Be32(13) + "IHDR" + Be32(2) + Be32(1) + std::string("\x08\x06\0\0\0", 5) +
+             "\0\0\0\0" + Chunk("IDAT", pixels) + Chunk("IEND", "")},
+        {"a truncated file", (kSignature + Ihdr(2, 1) + Chunk("IDAT", pixels)).substr(0, 40)},
+        {"no PNG at all", "GIF89a not a png at all"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Texture t(3, 3);
+        Log::Clear();
+        EXPECT_FALSE(PngCodec::Decode(Bytes(c.file), t));
+        EXPECT_EQ(t.width(), 3);
+        EXPECT_EQ(t.height(), 3);
+        EXPECT_LT(PngCodec::lastDecodePeakBytes(), 16u * 1024 * 1024);
+        EXPECT_TRUE(Log::Contains("PngCodec"));
+    }
+}
+
+TEST(PngCodec, AnEmptyDataChunkIsLegalAndDecodes) {
+    const std::string pixels = Stored(std::string("\x00\xff\x00\x00\xff\x00\x00\xff\xff", 9));
+    const std::string file =
+        kSignature + Ihdr(2, 1) + Chunk("IDAT", "") + Chunk("IDAT", pixels) + Chunk("IEND", "");
+    Texture t(1, 1);
+    ASSERT_TRUE(PngCodec::Decode(Bytes(file), t));
+    ASSERT_EQ(t.width(), 2);
+    ASSERT_EQ(t.height(), 1);
+    EXPECT_EQ(t.GetPixel32(0, 0), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(t.GetPixel32(1, 0), (Color32{0, 0, 255, 255}));
+}
+
+TEST(PngCodec, LimitsRefuseLargerFilesAndPicturesBeforeDecoding) {
+    const std::string row = std::string(1, '\0') + std::string(3 * 4, '\xff');
+    const std::string file =
+        kSignature + Ihdr(3, 2) + Chunk("IDAT", Stored(row + row)) + Chunk("IEND", "");
+    Texture t(1, 1);
+    EXPECT_TRUE(PngCodec::Decode(Bytes(file), t, {3, 2, file.size()}));
+    EXPECT_FALSE(PngCodec::Decode(Bytes(file), t, {2, 2, file.size()})) << "one pixel too wide";
+    EXPECT_FALSE(PngCodec::Decode(Bytes(file), t, {3, 1, file.size()})) << "one row too tall";
+    Log::Clear();
+    EXPECT_FALSE(PngCodec::Decode(Bytes(file), t, {3, 2, file.size() - 1})) << "one byte too long";
+    EXPECT_TRUE(Log::Contains("larger than"));
+    EXPECT_EQ(PngCodec::lastDecodePeakBytes(), 0u) << "refused before the decoder starts";
+    EXPECT_EQ(t.width(), 3);
+}

@@ -1,0 +1,180 @@
+// What the core readers and stores do with text and files from outside: strict UTF-8,
+// numbers a field cannot hold, stores that refuse what they cannot keep, a broken
+// credential file set aside privately, and a log file that stays bounded.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/core/Files.h"
+#include "platform/core/JsonRecord.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Utf8.h"
+#include "support/Harness.h"
+
+using namespace kestrel;
+using kestrel::testing::Game;
+
+namespace {
+
+struct Rec {
+    int count = 0;
+    float value = 0;
+    std::string name;
+};
+KESTREL_JSON_RECORD(Rec, count, value, name)
+
+unsigned modeOf(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return 0;
+    return st.st_mode & 0777;
+}
+
+TEST(Utf8, StrictDecodingDropsEveryMalformedSequence) {
+    struct Case {
+        std::string in, kept;
+    } cases[] = {
+        {"plain", "plain"},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},                                      // two-byte letter
+        {"\xE2\x9C\x93 \xF0\x9F\x98\x80", "\xE2\x9C\x93 \xF0\x9F\x98\x80"},  // 3 and 4 bytes
+        {"a\xC3", "a"},                                                      // lead byte at the end
+        {"\xC3(", "("},            // lead byte without continuation
+        {"\xFF\xFEx", "x"},        // never in UTF-8
+        {"\x80x", "x"},            // stray continuation
+        {"\xC0\xAF", ""},          // overlong "/"
+        {"\xE0\x80\xAF", ""},      // overlong, three bytes
+        {"\xED\xA0\x80", ""},      // surrogate
+        {"\xF4\x90\x80\x80", ""},  // above U+10FFFF
+        {"\xF0\x9F\x98", ""},      // cut short
+        // Either side of each boundary of the rules.
+        {"\xC1\xBF", ""},
+        {"\xC2\x80", "\xC2\x80"},
+        {"\xE0\x9F\xBF", ""},
+        {"\xE0\xA0\x80", "\xE0\xA0\x80"},
+        {"\xED\x9F\xBF", "\xED\x9F\xBF"},
+        {"\xED\xBF\xBF", ""},
+        {"\xEE\x80\x80", "\xEE\x80\x80"},
+        {"\xF0\x8F\xBF\xBF", ""},
+        {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(utf8::Printable(c.in));
+        EXPECT_EQ(utf8::DropInvalid(c.in), c.kept);
+        EXPECT_EQ(utf8::IsValid(c.in), c.in == c.kept);
+    }
+    EXPECT_FALSE(utf8::IsPlainText("a\nb"));
+    EXPECT_FALSE(utf8::IsPlainText("\x7F"));
+    EXPECT_FALSE(utf8::IsPlainText("\xC2\x85"));  // NEL, a C1 control
+    EXPECT_FALSE(utf8::IsPlainText("\xC2\x9F"));
+    EXPECT_FALSE(utf8::IsPlainText("\x1F"));
+    EXPECT_TRUE(utf8::IsPlainText("\xC2\xA0 ~"));
+    EXPECT_TRUE(utf8::IsPlainText("caf\xC3\xA9"));
+    EXPECT_EQ(utf8::Printable("a\nb\\c\xFF"), "a\\x0Ab\\\\c\\xFF");
+}
+
+TEST(JsonRecord, NumbersTheFieldCannotHoldFailTheRead) {
+    struct Case {
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {R"({"count":2147483647})", true},
+        {R"({"count":-2147483648})", true},
+        {R"({"count":2147483648})", false},
+        {R"({"count":4294967296})", false},
+        {R"({"count":-2147483649})", false},
+        {R"({"count":18446744073709551615})", false},
+        {R"({"value":3.4e38})", true},
+        {R"({"value":1e39})", false},
+        {R"({"value":-1e39})", false},
+        {R"({"value":1e400})", false},
+        {R"({"value":NaN})", false},
+        {R"({"value":-Infinity})", false},
+        {R"({"value":5})", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Rec r;
+        EXPECT_EQ(FromJson(c.text, r), c.ok);
+    }
+    Rec r;
+    ASSERT_TRUE(FromJson(R"({"count":2147483647,"value":3.4e38})", r));
+    EXPECT_EQ(r.count, 2147483647);
+    EXPECT_EQ(r.value, 3.4e38f);
+}
+
+TEST(JsonRecord, UnknownKeysAreDroppedWhileKnownOnesAnywhereInTheObjectAreRead) {
+    std::string text = "{";
+    for (int i = 0; i < 200000; ++i) text += "\"k" + std::to_string(i) + "\":{\"count\":9},";
+    text += R"("name":"last","count":3,"value":0.5})";
+    Rec r;
+    ASSERT_TRUE(FromJson(text, r));
+    EXPECT_EQ(r.count, 3) << "a nested object under an unknown key is not the record's";
+    EXPECT_EQ(r.name, "last");
+    EXPECT_EQ(r.value, 0.5f);
+}
+
+TEST(Prefs, IntegersBeyondAnIntReadAsTheDefault) {
+    Game g;
+    ASSERT_TRUE(
+        Files::WriteText(g.dataDir() + "/prefs.json",
+                         R"({"bc":4294967296,"SON":-2147483649,"ok":-5,"max":2147483647})"));
+    g.Restart();
+    EXPECT_EQ(Prefs::GetInt("bc", 7), 7);
+    EXPECT_EQ(Prefs::GetInt("SON", 7), 7);
+    EXPECT_EQ(Prefs::GetInt("ok", 7), -5);
+    EXPECT_EQ(Prefs::GetInt("max", 7), 2147483647);
+}
+
+TEST(Prefs, ValuesThatAreNotUtf8AreRefusedAndNothingThrows) {
+    Game g;
+    Prefs::SetString("saveid", "castle");
+    for (const char* bad : {"\xC3", "\xFF", "ok\xC0\xAF"}) {
+        SCOPED_TRACE(utf8::Printable(bad));
+        Log::Clear();
+        EXPECT_NO_THROW(Prefs::SetString("saveid", bad));
+        EXPECT_NO_THROW(Prefs::SetString(bad, "value"));
+        EXPECT_NO_THROW(CredentialStore::Set("psw", bad));
+        EXPECT_TRUE(Log::Contains("was not stored"));
+    }
+    EXPECT_EQ(Prefs::GetString("saveid"), "castle");
+    Prefs::SetInt("bc", 3);
+    g.Restart();
+    EXPECT_EQ(Prefs::GetString("saveid"), "castle");
+    EXPECT_EQ(Prefs::GetInt("bc"), 3);
+}
+
+TEST(CredentialStore, ABrokenFileIsSetAsideReadableByTheUserOnly) {
+    Game g;
+    const std::string path = g.dataDir() + "/credentials.json";
+    ASSERT_TRUE(Files::WriteText(path, R"({"token":"abc",)", 0644));
+    ASSERT_EQ(modeOf(path), 0644u);
+    g.Restart();
+    EXPECT_TRUE(Log::Contains("could not be read"));
+    ASSERT_TRUE(Files::Exists(path + ".corrupt"));
+    EXPECT_EQ(modeOf(path + ".corrupt"), 0600u);
+    EXPECT_EQ(CredentialStore::Get("token"), "");
+
+    // The preference file is no secret: set aside as it was.
+    ASSERT_TRUE(Files::WriteText(g.dataDir() + "/prefs.json", "{oops", 0644));
+    g.Restart();
+    EXPECT_EQ(modeOf(g.dataDir() + "/prefs.json.corrupt"), 0644u);
+}
+
+TEST(Log, TheLogFileIsRotatedBeforeItGrowsPastOneMebibyte) {
+    Game g;
+    const std::string path = g.dataDir() + "/kestrel.log";
+    const std::string line(200, 'x');
+    for (int i = 0; i < 12000; ++i) Log::Info(line);  // about 2.4 MB in all
+    ASSERT_TRUE(Files::Exists(path + ".1"));
+    const auto now = Files::ReadText(path), old = Files::ReadText(path + ".1");
+    ASSERT_TRUE(now && old);
+    EXPECT_LE(now->size(), 1024u * 1024u + 256u);
+    EXPECT_LE(old->size(), 1024u * 1024u + 256u);
+    EXPECT_GT(old->size(), 1024u * 1024u - 256u);
+    Log::Info("the newest line");
+    EXPECT_NE(Files::ReadText(path)->find("the newest line"), std::string::npos);
+    EXPECT_FALSE(Files::Exists(path + ".2")) << "one older file is kept";
+}
+
+}  // namespace
