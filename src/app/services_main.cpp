@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
     server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server->set_payload_max_length(services::ServiceCore::MaxBodyBytes);
     server->set_keep_alive_max_count(10000);
+    server->set_tcp_nodelay(true);
     server->set_read_timeout(10, 0);
     server->set_write_timeout(10, 0);
 

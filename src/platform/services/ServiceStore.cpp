@@ -3,7 +3,15 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <future>
 #include <mutex>
+#include <optional>
+#include <thread>
+#include <type_traits>
 #include <unordered_map>
 
 namespace kestrel::services {
@@ -104,23 +112,6 @@ class Stmt {
     sqlite3_stmt* st_;
 };
 
-/// BEGIN IMMEDIATE ... COMMIT, rolled back when left by an exception.
-class Transaction {
-  public:
-    explicit Transaction(Connection& c) : c_(c) { Stmt(c_, "BEGIN IMMEDIATE").run(); }
-    void commit() {
-        Stmt(c_, "COMMIT").run();
-        done_ = true;
-    }
-    ~Transaction() {
-        if (!done_) sqlite3_exec(c_.db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-
-  private:
-    Connection& c_;
-    bool done_ = false;
-};
-
 const char* const kSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS players (
   id TEXT PRIMARY KEY,
@@ -195,6 +186,91 @@ INSERT OR IGNORE INTO economy_items(id, type, name, custom_data, position) VALUE
 struct ServiceStore::Impl {
     std::uint64_t id = gNextStoreId++;
     std::mutex m;
+    // Writes go to one writer thread, which commits everything queued meanwhile in one
+    // transaction (each write in its own savepoint) and then answers each caller: a
+    // caller hears of its write only once it is committed. Threads never queue in
+    // SQLite's busy handler; other processes on the same file still meet the busy timeout.
+    struct WriteJob {
+        std::function<bool(Connection&)> run;  // false: roll its savepoint back
+        std::exception_ptr commitError;
+        std::promise<void> done;  // each caller wakes alone, no herd on one lock
+    };
+    std::mutex qm;
+    std::condition_variable qcv;
+    std::vector<WriteJob*> queue;
+    bool writerStopping = false;
+    std::thread writerThread;
+
+    template <class F>
+    auto write(F f) -> std::invoke_result_t<F, Connection&> {
+        using R = std::invoke_result_t<F, Connection&>;
+        std::exception_ptr err;
+        std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> result{};
+        WriteJob job;
+        job.run = [&](Connection& c) {
+            try {
+                if constexpr (std::is_void_v<R>) {
+                    f(c);
+                } else {
+                    result.emplace(f(c));
+                }
+                return true;
+            } catch (...) {
+                err = std::current_exception();
+                return false;
+            }
+        };
+        auto finished = job.done.get_future();
+        {
+            std::lock_guard l(qm);
+            queue.push_back(&job);
+        }
+        qcv.notify_one();
+        finished.wait();
+        if (err) std::rethrow_exception(err);
+        if (job.commitError) std::rethrow_exception(job.commitError);
+        if constexpr (!std::is_void_v<R>) return std::move(*result);
+    }
+
+    void startWriter() {
+        writerThread = std::thread([this] {
+            Connection c;
+            std::exception_ptr openError;
+            try {
+                open(c);
+            } catch (...) {
+                openError = std::current_exception();
+            }
+            std::unique_lock l(qm);
+            for (;;) {
+                qcv.wait(l, [&] { return writerStopping || !queue.empty(); });
+                if (queue.empty()) return;
+                std::vector<WriteJob*> batch;
+                batch.swap(queue);
+                l.unlock();
+                std::exception_ptr failed = openError;
+                if (!failed) {
+                    try {
+                        Stmt(c, "BEGIN IMMEDIATE").run();
+                        for (auto* job : batch) {
+                            Stmt(c, "SAVEPOINT w").run();
+                            if (!job->run(c)) Stmt(c, "ROLLBACK TO w").run();
+                            Stmt(c, "RELEASE w").run();
+                        }
+                        Stmt(c, "COMMIT").run();
+                    } catch (...) {
+                        failed = std::current_exception();
+                        sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+                    }
+                }
+                for (auto* job : batch) {
+                    job->commitError = failed;
+                    job->done.set_value();
+                }
+                l.lock();
+            }
+        });
+    }
     std::vector<std::unique_ptr<Connection>> all;  // closed with the store
     std::string path;
 
@@ -226,6 +302,53 @@ struct ServiceStore::Impl {
         // loss can take the newest commits.
         exec(c.db, "PRAGMA synchronous=NORMAL");
         exec(c.db, "PRAGMA foreign_keys=ON");
+        // Checkpoints run on their own thread (below), not inside a request's commit.
+        exec(c.db, "PRAGMA wal_autocheckpoint=0");
+    }
+
+    // Copies the write-ahead log into the database about once a second without
+    // blocking readers or writers; a large log is checkpointed more often.
+    std::thread checkpointer;
+    std::mutex stopM;
+    std::condition_variable stopCv;
+    bool stopping = false;
+
+    void startCheckpoints() {
+        checkpointer = std::thread([this] {
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                nullptr) != SQLITE_OK) {
+                sqlite3_close(db);
+                return;
+            }
+            sqlite3_busy_timeout(db, 1000);
+            std::unique_lock l(stopM);
+            while (!stopping) {
+                stopCv.wait_for(l, std::chrono::milliseconds(500));
+                l.unlock();
+                int logPages = 0, copied = 0;
+                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages,
+                                          &copied);
+                l.lock();
+            }
+            l.unlock();
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+    }
+    ~Impl() {
+        {
+            std::lock_guard l(qm);
+            writerStopping = true;
+        }
+        qcv.notify_all();
+        if (writerThread.joinable()) writerThread.join();
+        {
+            std::lock_guard l(stopM);
+            stopping = true;
+        }
+        stopCv.notify_all();
+        if (checkpointer.joinable()) checkpointer.join();
     }
 };
 
@@ -241,6 +364,8 @@ ServiceStore::ServiceStore(std::string path) : path_(std::move(path)), impl_(new
         sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+    impl_->startWriter();
+    if (path_ != ":memory:") impl_->startCheckpoints();
 }
 
 ServiceStore::~ServiceStore() = default;
@@ -248,16 +373,18 @@ ServiceStore::~ServiceStore() = default;
 // ---- players
 
 bool ServiceStore::CreatePlayer(const PlayerRecord& p, std::int64_t nowMs) {
-    try {
-        Stmt s(impl_->conn(),
-               "INSERT INTO players(id, name, username, password_hash, created) "
-               "VALUES(?, ?, ?, ?, ?)");
-        s.bind(1, p.id).bind(2, p.name).bindOrNull(3, p.username).bind(4, p.passwordHash);
-        s.bind(5, nowMs).run();
-        return true;
-    } catch (const Stmt::Constraint&) {
-        return false;
-    }
+    return impl_->write([&](Connection& c) {
+        try {
+            Stmt s(c,
+                   "INSERT INTO players(id, name, username, password_hash, created) "
+                   "VALUES(?, ?, ?, ?, ?)");
+            s.bind(1, p.id).bind(2, p.name).bindOrNull(3, p.username).bind(4, p.passwordHash);
+            s.bind(5, nowMs).run();
+            return true;
+        } catch (const Stmt::Constraint&) {
+            return false;
+        }
+    });
 }
 
 namespace {
@@ -292,44 +419,52 @@ std::optional<PlayerRecord> ServiceStore::PlayerByUsername(const std::string& us
 
 bool ServiceStore::SetPlayerCredentials(const std::string& id, const std::string& username,
                                         const std::string& passwordHash) {
-    try {
-        Stmt s(impl_->conn(), "UPDATE players SET username = ?, password_hash = ? WHERE id = ?");
-        s.bind(1, username).bind(2, passwordHash).bind(3, id).run();
-        return true;
-    } catch (const Stmt::Constraint&) {
-        return false;
-    }
+    return impl_->write([&](Connection& c) {
+        try {
+            Stmt s(c, "UPDATE players SET username = ?, password_hash = ? WHERE id = ?");
+            s.bind(1, username).bind(2, passwordHash).bind(3, id).run();
+            return true;
+        } catch (const Stmt::Constraint&) {
+            return false;
+        }
+    });
 }
 
 void ServiceStore::SetPlayerName(const std::string& id, const std::string& name) {
-    Stmt s(impl_->conn(), "UPDATE players SET name = ? WHERE id = ?");
-    s.bind(1, name).bind(2, id).run();
+    return impl_->write([&](Connection& c) {
+        Stmt s(c, "UPDATE players SET name = ? WHERE id = ?");
+        s.bind(1, name).bind(2, id).run();
+    });
 }
 
 std::string ServiceStore::SetPlayerNameIfEmpty(const std::string& id, const std::string& name) {
-    auto& c = impl_->conn();
-    {
-        Stmt s(c, "UPDATE players SET name = ? WHERE id = ? AND name = ''");
-        s.bind(1, name).bind(2, id).run();
-    }
-    Stmt q(c, "SELECT name FROM players WHERE id = ?");
-    q.bind(1, id);
-    return q.step() ? q.text(0) : std::string();
+    return impl_->write([&](Connection& c) {
+        {
+            Stmt s(c, "UPDATE players SET name = ? WHERE id = ? AND name = ''");
+            s.bind(1, name).bind(2, id).run();
+        }
+        Stmt q(c, "SELECT name FROM players WHERE id = ?");
+        q.bind(1, id);
+        return q.step() ? q.text(0) : std::string();
+    });
 }
 
 void ServiceStore::SetPlayerSignInFailures(const std::string& id, int failures,
                                            std::int64_t lockedUntilMs) {
-    Stmt s(impl_->conn(), "UPDATE players SET failed_signins = ?, locked_until = ? WHERE id = ?");
-    s.bind(1, failures).bind(2, lockedUntilMs).bind(3, id).run();
+    return impl_->write([&](Connection& c) {
+        Stmt s(c, "UPDATE players SET failed_signins = ?, locked_until = ? WHERE id = ?");
+        s.bind(1, failures).bind(2, lockedUntilMs).bind(3, id).run();
+    });
 }
 
 // ---- tokens
 
 void ServiceStore::AddToken(const std::string& hash, const std::string& playerId, bool linked,
                             std::int64_t nowMs) {
-    Stmt s(impl_->conn(),
-           "INSERT INTO tokens(hash, player_id, linked, created) VALUES(?, ?, ?, ?)");
-    s.bind(1, hash).bind(2, playerId).bind(3, linked ? 1 : 0).bind(4, nowMs).run();
+    return impl_->write([&](Connection& c) {
+        Stmt s(c, "INSERT INTO tokens(hash, player_id, linked, created) VALUES(?, ?, ?, ?)");
+        s.bind(1, hash).bind(2, playerId).bind(3, linked ? 1 : 0).bind(4, nowMs).run();
+    });
 }
 
 std::optional<TokenRecord> ServiceStore::TokenByHash(const std::string& hash) {
@@ -340,23 +475,28 @@ std::optional<TokenRecord> ServiceStore::TokenByHash(const std::string& hash) {
 }
 
 void ServiceStore::LinkToken(const std::string& hash) {
-    Stmt s(impl_->conn(), "UPDATE tokens SET linked = 1 WHERE hash = ?");
-    s.bind(1, hash).run();
+    return impl_->write([&](Connection& c) {
+        Stmt s(c, "UPDATE tokens SET linked = 1 WHERE hash = ?");
+        s.bind(1, hash).run();
+    });
 }
 
 // ---- accounts
 
 bool ServiceStore::CreateAccount(const AccountRecord& a, std::int64_t nowMs) {
-    try {
-        Stmt s(impl_->conn(),
-               "INSERT INTO accounts(id, email, username, display_name, password_hash, created) "
-               "VALUES(?, ?, ?, ?, ?, ?)");
-        s.bind(1, a.id).bind(2, a.email).bindOrNull(3, a.username).bind(4, a.displayName);
-        s.bind(5, a.passwordHash).bind(6, nowMs).run();
-        return true;
-    } catch (const Stmt::Constraint&) {
-        return false;
-    }
+    return impl_->write([&](Connection& c) {
+        try {
+            Stmt s(
+                c,
+                "INSERT INTO accounts(id, email, username, display_name, password_hash, created) "
+                "VALUES(?, ?, ?, ?, ?, ?)");
+            s.bind(1, a.id).bind(2, a.email).bindOrNull(3, a.username).bind(4, a.displayName);
+            s.bind(5, a.passwordHash).bind(6, nowMs).run();
+            return true;
+        } catch (const Stmt::Constraint&) {
+            return false;
+        }
+    });
 }
 
 namespace {
@@ -392,14 +532,18 @@ std::optional<AccountRecord> ServiceStore::AccountById(const std::string& id) {
 
 void ServiceStore::SetAccountLoginFailures(const std::string& id, int failures,
                                            std::int64_t lockedUntilMs) {
-    Stmt s(impl_->conn(), "UPDATE accounts SET failed_logins = ?, locked_until = ? WHERE id = ?");
-    s.bind(1, failures).bind(2, lockedUntilMs).bind(3, id).run();
+    return impl_->write([&](Connection& c) {
+        Stmt s(c, "UPDATE accounts SET failed_logins = ?, locked_until = ? WHERE id = ?");
+        s.bind(1, failures).bind(2, lockedUntilMs).bind(3, id).run();
+    });
 }
 
 void ServiceStore::AddTicket(const std::string& hash, const std::string& accountId,
                              std::int64_t nowMs) {
-    Stmt s(impl_->conn(), "INSERT INTO tickets(hash, account_id, created) VALUES(?, ?, ?)");
-    s.bind(1, hash).bind(2, accountId).bind(3, nowMs).run();
+    return impl_->write([&](Connection& c) {
+        Stmt s(c, "INSERT INTO tickets(hash, account_id, created) VALUES(?, ?, ?)");
+        s.bind(1, hash).bind(2, accountId).bind(3, nowMs).run();
+    });
 }
 
 std::optional<std::string> ServiceStore::TicketAccount(const std::string& hash) {
@@ -414,17 +558,16 @@ std::optional<std::string> ServiceStore::TicketAccount(const std::string& hash) 
 void ServiceStore::UpsertStatistics(const std::string& accountId,
                                     const std::vector<std::pair<std::string, std::int32_t>>& values,
                                     std::int64_t nowMs) {
-    auto& c = impl_->conn();
-    Transaction t(c);
-    for (auto& [name, value] : values) {
-        Stmt s(c,
-               "INSERT INTO statistics(account_id, name, value, updated) VALUES(?, ?, ?, ?) "
-               "ON CONFLICT(account_id, name) DO UPDATE SET value = excluded.value, "
-               "updated = excluded.updated");
-        s.bind(1, accountId).bind(2, name).bind(3, static_cast<std::int64_t>(value));
-        s.bind(4, nowMs).run();
-    }
-    t.commit();
+    return impl_->write([&](Connection& c) {
+        for (auto& [name, value] : values) {
+            Stmt s(c,
+                   "INSERT INTO statistics(account_id, name, value, updated) VALUES(?, ?, ?, ?) "
+                   "ON CONFLICT(account_id, name) DO UPDATE SET value = excluded.value, "
+                   "updated = excluded.updated");
+            s.bind(1, accountId).bind(2, name).bind(3, static_cast<std::int64_t>(value));
+            s.bind(4, nowMs).run();
+        }
+    });
 }
 
 std::optional<std::int32_t> ServiceStore::Statistic(const std::string& accountId,
@@ -449,17 +592,19 @@ std::vector<StatisticRow> ServiceStore::Leaderboard(const std::string& name, int
 // ---- lobbies
 
 bool ServiceStore::CreateLobby(const LobbyRecord& l) {
-    try {
-        Stmt s(impl_->conn(),
-               "INSERT INTO lobbies(id, name, join_code, max_players, player_count, data, "
-               "host_key_hash, refreshed, created) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        s.bind(1, l.id).bind(2, l.name).bind(3, l.joinCode).bind(4, l.maxPlayers);
-        s.bind(5, l.playerCount).bind(6, l.data).bind(7, l.hostKeyHash);
-        s.bind(8, l.refreshedMs).bind(9, l.createdMs).run();
-        return true;
-    } catch (const Stmt::Constraint&) {
-        return false;
-    }
+    return impl_->write([&](Connection& c) {
+        try {
+            Stmt s(c,
+                   "INSERT INTO lobbies(id, name, join_code, max_players, player_count, data, "
+                   "host_key_hash, refreshed, created) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            s.bind(1, l.id).bind(2, l.name).bind(3, l.joinCode).bind(4, l.maxPlayers);
+            s.bind(5, l.playerCount).bind(6, l.data).bind(7, l.hostKeyHash);
+            s.bind(8, l.refreshedMs).bind(9, l.createdMs).run();
+            return true;
+        } catch (const Stmt::Constraint&) {
+            return false;
+        }
+    });
 }
 
 namespace {
@@ -490,28 +635,33 @@ std::optional<LobbyRecord> ServiceStore::LobbyById(const std::string& id) {
 }
 
 void ServiceStore::RefreshLobby(const std::string& id, std::int64_t nowMs) {
-    Stmt s(impl_->conn(), "UPDATE lobbies SET refreshed = ? WHERE id = ? AND closed = 0");
-    s.bind(1, nowMs).bind(2, id).run();
+    return impl_->write([&](Connection& c) {
+        Stmt s(c, "UPDATE lobbies SET refreshed = ? WHERE id = ? AND closed = 0");
+        s.bind(1, nowMs).bind(2, id).run();
+    });
 }
 
 void ServiceStore::CloseLobby(const std::string& id) {
-    Stmt s(impl_->conn(), "UPDATE lobbies SET closed = 1 WHERE id = ?");
-    s.bind(1, id).run();
+    return impl_->write([&](Connection& c) {
+        Stmt s(c, "UPDATE lobbies SET closed = 1 WHERE id = ?");
+        s.bind(1, id).run();
+    });
 }
 
 ServiceStore::JoinResult ServiceStore::JoinLobby(const std::string& id,
                                                  std::int64_t activeSinceMs) {
-    auto& c = impl_->conn();
-    {
-        Stmt s(c,
-               "UPDATE lobbies SET player_count = player_count + 1 WHERE id = ? AND closed = 0 "
-               "AND refreshed >= ? AND player_count < max_players");
-        s.bind(1, id).bind(2, activeSinceMs).run();
-    }
-    if (sqlite3_changes(c.db) > 0) return JoinResult::Joined;
-    Stmt q(c, "SELECT 1 FROM lobbies WHERE id = ? AND closed = 0 AND refreshed >= ?");
-    q.bind(1, id).bind(2, activeSinceMs);
-    return q.step() ? JoinResult::Full : JoinResult::NotFound;
+    return impl_->write([&](Connection& c) {
+        {
+            Stmt s(c,
+                   "UPDATE lobbies SET player_count = player_count + 1 WHERE id = ? AND closed = 0 "
+                   "AND refreshed >= ? AND player_count < max_players");
+            s.bind(1, id).bind(2, activeSinceMs).run();
+        }
+        if (sqlite3_changes(c.db) > 0) return JoinResult::Joined;
+        Stmt q(c, "SELECT 1 FROM lobbies WHERE id = ? AND closed = 0 AND refreshed >= ?");
+        q.bind(1, id).bind(2, activeSinceMs);
+        return q.step() ? JoinResult::Full : JoinResult::NotFound;
+    });
 }
 
 std::vector<LobbyRecord> ServiceStore::ActiveLobbies(std::int64_t activeSinceMs, int count) {

@@ -64,6 +64,7 @@ HttpTransport::HttpTransport(std::string baseUrl, int timeoutMs, int threads)
           c->set_read_timeout(t);
           c->set_write_timeout(t);
           c->set_keep_alive(true);
+          c->set_tcp_nodelay(true);
           return c;
       }) {}
 
