@@ -1,6 +1,8 @@
 #include "platform/services/ServiceStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -354,6 +356,12 @@ struct ServiceStore::Impl {
 
 ServiceStore::ServiceStore(std::string path) : path_(std::move(path)), impl_(new Impl) {
     impl_->path = path_;
+    // Password and token hashes: readable by the owner only. SQLite gives its journal
+    // files the database's mode.
+    if (path_ != ":memory:" && !path_.empty()) {
+        int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT, 0600);
+        if (fd >= 0) ::close(fd);
+    }
     auto& c = impl_->conn();
     exec(c.db, "BEGIN IMMEDIATE");
     try {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -222,6 +223,9 @@ TEST(ServiceServerDurability, NothingAcknowledgedIsLostToAKill9) {
     for (auto& t : threads) t.join();
 
     services::ServiceStore store(db);
+    struct stat st {};
+    ASSERT_EQ(stat(db.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);  // hashes are for the owner's eyes only
     int acked = 0;
     for (auto& w : writers) {
         ASSERT_GT(w.lastAcked.load(), 0) << "the writers got nothing done before the kill";
