@@ -316,6 +316,23 @@ TEST_P(Services, RepeatedWrongPasswordsSlowTheAccountDown) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     EXPECT_EQ(Do(auth().SignInWithUsernamePasswordAsync("target", kPassword)), nullptr);
+    // The right password reset the count: one more mistake does not lock again.
+    EXPECT_TRUE(Holds<AuthenticationException>(
+        Do(auth().SignInWithUsernamePasswordAsync("target", "Wrong!pass1"))));
+    EXPECT_EQ(Do(auth().SignInWithUsernamePasswordAsync("target", kPassword)), nullptr);
+}
+
+TEST_P(Services, RepeatedWrongBackendLoginsSlowTheAccountDown) {
+    ASSERT_FALSE(Register({"slow@example.org", "slow", "slow", kPassword, true}).has_value());
+    HostedGameBackend::Current().ForgetAllCredentials();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Login("slow@example.org", "wrong one"), ServiceErrorCode::InvalidCredentials);
+    EXPECT_EQ(Login("slow@example.org", kPassword), ServiceErrorCode::TooManyAttempts);
+    EXPECT_FALSE(HostedGameBackend::Current().IsClientLoggedIn());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_FALSE(Login("slow@example.org", kPassword).has_value());
+    EXPECT_EQ(Login("slow@example.org", "wrong one"), ServiceErrorCode::InvalidCredentials);
+    EXPECT_FALSE(Login("slow@example.org", kPassword).has_value());
 }
 
 // ---- hosted backend

@@ -52,6 +52,25 @@ std::vector<BadCase> BadCases(const std::string& ticket) {
          "{\"sessionTicket\":\"" + ticket +
              "\",\"statistics\":[{\"name\":\"BlocksPlaced\",\"value\":4294967296}]}",
          400},
+        {"no statistics", "/v1/backend/statistics",
+         "{\"sessionTicket\":\"" + ticket + "\",\"statistics\":[]}", 400},
+        {"statistics missing", "/v1/backend/statistics", "{\"sessionTicket\":\"" + ticket + "\"}",
+         400},
+        {"26 statistics", "/v1/backend/statistics",
+         "{\"sessionTicket\":\"" + ticket + "\",\"statistics\":[" +
+             [] {
+                 std::string list;
+                 for (int i = 0; i < 26; ++i)
+                     list += (i ? "," : "") + std::string("{\"name\":\"s") + std::to_string(i) +
+                             "\",\"value\":1}";
+                 return list;
+             }() +
+             "]}",
+         400},
+        {"lobby name too long", "/v1/lobby/create", "{\"name\":\"" + std::string(65, 'n') + "\"}",
+         400},
+        {"lobby data too long", "/v1/lobby/create",
+         "{\"name\":\"n\",\"data\":\"" + std::string(513, 'd') + "\"}", 400},
         {"flag as text", "/v1/backend/register",
          R"({"email":"a@b.cd","password":"secret1","requireBoth":"yes"})", 400},
         {"unknown route", "/v1/nothing-here", "{}", 404},
@@ -83,6 +102,42 @@ TEST(ServiceCoreInput, BadRequestsGetErrorsAndTheCoreGoesOn) {
         EXPECT_GE(ErrorCodeOf(r.body), 0) << r.body;
     }
     EXPECT_EQ(core.Handle("/v1/hello", "{}").status, 200);
+}
+
+// The service's own rules for user names and passwords, at their edges.
+TEST(ServiceCoreInput, SignUpRulesForNamesAndPasswords) {
+    TempDir dir;
+    services::ServiceCore core(dir.path() + "/s.db");
+    struct Case {
+        std::string username, password;
+        int status;
+    };
+    const std::string ok = "Sandbox!2024";
+    std::vector<Case> cases = {
+        {"ab", ok, 400},
+        {"abc", ok, 200},
+        {std::string(20, 'n'), ok, 200},
+        {std::string(21, 'n'), ok, 400},
+        {"with space", ok, 400},
+        {"dot.und_er-sc@", ok, 200},
+        {"pw-short", "Sandb!1", 400},                            // 7 characters
+        {"pw-eight", "Sandb!12", 200},                           // 8
+        {"pw-thirty", "Sandbox!2" + std::string(21, 'x'), 200},  // 30
+        {"pw-long", "Sandbox!2" + std::string(22, 'x'), 400},    // 31
+        {"pw-no-upper", "sandbox!2024", 400},
+        {"pw-no-lower", "SANDBOX!2024", 400},
+        {"pw-no-digit", "Sandbox!abcd", 400},
+        {"pw-no-symbol", "Sandbox2024x", 400},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.username + " / " + c.password);
+        auto r = core.Handle("/v1/auth/signup",
+                             json{{"username", c.username}, {"password", c.password}}.dump());
+        EXPECT_EQ(r.status, c.status) << r.body;
+        if (c.status != 200) {
+            EXPECT_EQ(json::parse(r.body)["error"]["kind"], "auth");
+        }
+    }
 }
 
 TEST(ServiceServerInput, BadRequestsGetErrorsAndTheServerKeepsServing) {
