@@ -4,7 +4,8 @@
 ///
 /// Each request takes a success and a failure callback; exactly one of them runs later on
 /// the main thread. The client keeps the login of a successful login or registration, so
-/// later calls act for that player, until ForgetAllCredentials.
+/// later calls act for that player, until ForgetAllCredentials. The backend needs no
+/// initialisation of the other online services.
 #include <cstdint>
 #include <functional>
 #include <memory>

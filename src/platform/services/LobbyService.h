@@ -40,7 +40,7 @@ class LobbyService {
 
     virtual ~LobbyService() = default;
 
-    /// Up to `count` active lobbies, newest first.
+    /// Up to `count` (1 to 100) active lobbies, newest first.
     virtual Task<std::vector<Lobby>> QueryLobbiesAsync(int count) = 0;
     /// Joins an active lobby that has room; yields it with the new player count.
     virtual Task<Lobby> JoinLobbyByIdAsync(std::string lobbyId) = 0;

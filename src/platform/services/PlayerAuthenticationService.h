@@ -7,7 +7,8 @@
 /// synchronous questions throw that one too).
 ///
 /// The client keeps its session in the credential store, so an anonymous sign-in with a
-/// kept session signs back in as the same player; SignOut(true) forgets it.
+/// kept session signs back in as the same player; SignOut(true) forgets it. A sign-in or
+/// sign-up while a player is signed in replaces that player.
 #include <memory>
 #include <string>
 
