@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/NetMessages.h"
 #include "platform/net/NetworkTypes.h"
 
 namespace kestrel {
@@ -159,6 +160,36 @@ class NetworkManager {
     void SceneClosing();
 
   private:
+    void bind(Scene& scene);
+    void endGame(bool wasServer);
+    bool sendTo(void* peer, const FastBufferWriter& w, bool reliable);
+    void sendToClients(const FastBufferWriter& w, bool reliable, ClientId except = ~ClientId{0});
+    void collectSceneObjects();
+    void spawnSceneObjects();
+    void initialise(NetworkObject& no);
+    netmsg::Spawn spawnMessage(NetworkObject& no) const;
+    void prepareBody(NetworkObject& no);
+    bool bodyAuthorityHere(const NetworkObject& no) const;
+    void spawnPlayerFor(ClientId id);
+    void forgetBody(std::uint64_t id);
+    bool callAddress(NetworkBehaviour& from, std::uint64_t& netId, std::uint16_t& index);
+    void deliverCall(std::uint64_t netId, std::uint16_t index, std::uint32_t rpcId,
+                     std::span<const std::uint8_t> payload, ClientId sender, void* fromPeer);
+    void deliverLocalCalls();
+    void drop(void* peer, const std::string& why);
+    void onConnect(void* peer);
+    void onDisconnect(void* peer);
+    void removeClient(ClientId id, const char* how);
+    void onReceive(void* peer, const std::vector<std::uint8_t>& data);
+    void onServerMessage(void* peer, netmsg::Message& msg);
+    void onClientMessage(netmsg::Message& msg);
+    static const char* KindNameOf(const netmsg::Message& msg);
+    void welcome(void* peer);
+    void spawnCopy(const netmsg::Spawn& s);
+    void followState(NetworkObject& no, const netmsg::BodyState& s, std::uint32_t tick);
+    void followBodies(float dt);
+    void sendBodies();
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     NetworkRole role_ = NetworkRole::None;

@@ -76,6 +76,8 @@ class NetworkObject : public Behaviour<NetworkObject> {
     bool spawned_ = false;
     bool playerObject_ = false;
     bool destroyWithScene_ = false;
+    bool inScene_ = false;     // built into the scene on every peer, found by its path
+    int bodyWasDynamic_ = -1;  // the body's own type before the layer changed it
 };
 
 }  // namespace kestrel
