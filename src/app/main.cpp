@@ -1,15 +1,21 @@
 // The program: reads the command line, starts the engine on the data folder, loads the
 // start scene and hands the frames to the SDL front end.
+#include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "content/DemoScene.h"
 #include "content/Scenes.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/net/NetworkLobby.h"
 #include "platform/net/NetworkManager.h"
 #include "platform/sdl/CommandLine.h"
 #include "platform/sdl/FrontEnd.h"
 #include "platform/sdl/ImageCheck.h"
+#include "platform/services/OnlineServiceSetup.h"
 
 using namespace kestrel;
 
@@ -35,6 +41,15 @@ int main(int argc, char** argv) {
     EngineConfig config;
     config.dataDir = options->dataDir;
     Engine engine(config);
+    // The online services: a shared server when asked for, else the core in this process.
+    try {
+        if (!options->services.empty())
+            InstallRemoteOnlineServices(options->services);
+        else
+            InstallEmbeddedOnlineServices(engine.config().dataDir + "/services.db");
+    } catch (const std::exception& e) {
+        Log::Errorf("The online services are not available: {}", e.what());
+    }
     std::string start = options->scene;
     if (start.empty()) start = Engine::HasScene("Sandbox") ? "Sandbox" : "Demo";
     if (!engine.LoadSceneNow(start)) {
@@ -43,9 +58,25 @@ int main(int argc, char** argv) {
     }
     // A network game named on the command line starts in the start scene.
     NetworkManager network;
-    if (options->network.role != NetworkRole::None && !options->network.Start(network)) {
-        std::fprintf(stderr, "kestrel: the network game could not start (see the log)\n");
-        return 3;
+    std::unique_ptr<NetworkLobby> lobby;
+    if (options->network.role != NetworkRole::None) {
+        if (!options->network.Start(network)) {
+            std::fprintf(stderr, "kestrel: the network game could not start (see the log)\n");
+            return 3;
+        }
+        // Stopped from outside (a dedicated server is), the game still says goodbye to its
+        // peers and closes its lobby.
+        std::signal(SIGTERM, [](int) { Application::Quit(); });
+        std::signal(SIGINT, [](int) { Application::Quit(); });
+        if (network.IsServer()) {
+            const std::string at = (options->network.address.empty() ? std::string("127.0.0.1")
+                                                                     : options->network.address) +
+                                   ":" + std::to_string(network.boundPort());
+            lobby = std::make_unique<NetworkLobby>(network, "Kestrel Sandbox at " + at, at);
+        }
     }
-    return frontEnd.Run(engine);
+    int code = frontEnd.Run(engine);
+    lobby.reset();
+    network.Shutdown();
+    return code;
 }

@@ -1,7 +1,7 @@
 // Two real programs on one machine: a headless host on a free loopback port and a
 // headless client that joins it and sees what the host spawns.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -87,6 +87,13 @@ TEST(TwoProcesses, AClientSeesWhatTheHostSpawns) {
         host.WaitFor(R"(\[Server\] Spawned network object (\d+) "MultiplayerPlacement")");
     ASSERT_FALSE(spawned.empty()) << host.Output();
 
+    // With the online services of its own data folder, the host announces itself.
+    EXPECT_FALSE(host.WaitFor(R"(\[Server\] Announced the game as lobby \w+ \("Kestrel Sandbox at )"
+                              R"(127\.0\.0\.1:)" +
+                              port + R"(", join at 127\.0\.0\.1:)" + port + R"(\))")
+                     .empty())
+        << host.Output();
+
     Program client({KESTREL_BINARY, "--headless", "--join", "127.0.0.1:" + port, "--net-log",
                     "developer", "--data-dir", dir.path() + "/client"},
                    dir.path() + "/client.out");
@@ -98,11 +105,14 @@ TEST(TwoProcesses, AClientSeesWhatTheHostSpawns) {
         << client.Output();
     EXPECT_FALSE(host.WaitFor(R"(\[Server\] Client 1 connected)").empty()) << host.Output();
 
-    // The client leaves; the host notices and carries on.
+    // Stopped from outside, the client says goodbye; the host notices and carries on.
     client.Stop();
-    EXPECT_FALSE(host.WaitFor(R"(\[Server\] Client 1 (disconnected|timed out))", 15000).empty())
+    EXPECT_FALSE(host.WaitFor(R"(\[Server\] Client 1 disconnected)", 15000).empty())
         << host.Output();
+    // And a stopped host tells its clients' game is over.
     host.Stop();
+    EXPECT_NE(host.Output().find("[Server] The network game has ended"), std::string::npos)
+        << host.Output();
 }
 
 }  // namespace

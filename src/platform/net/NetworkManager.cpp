@@ -412,8 +412,8 @@ void NetworkManager::sendToClients(const FastBufferWriter& w, bool reliable, Cli
         return;
     }
     // One packet for every client: ENet counts its references.
-    ENetPacket* p = enet_packet_create(w.bytes().data(), w.size(),
-                                       reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    ENetPacket* p =
+        enet_packet_create(w.bytes().data(), w.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (!p) return;
     for (auto& [peer, info] : impl_->peers)
         if (info.welcomed && info.id != except &&

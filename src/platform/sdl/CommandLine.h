@@ -1,7 +1,7 @@
 #pragma once
 /// The program's command line:
 ///   kestrel [--headless] [--frames N] [--screenshot FILE.png] [--data-dir DIR]
-///           [--scene NAME] [--width W] [--height H]
+///           [--scene NAME] [--width W] [--height H] [--services URL]
 ///           [--host [PORT] | --server [PORT] | --join ADDRESS[:PORT]] [--net-log LEVEL]
 ///   kestrel --check-image FILE.png
 #include <optional>
@@ -21,6 +21,8 @@ struct CommandLine {
     int width = 1280;
     int height = 720;
     std::string checkImage;
+    /// A kestrel-services server to use; empty: the embedded services on the data folder.
+    std::string services;
     bool help = false;
     /// A network game to start (role None: none). A networked headless run keeps real
     /// time and, without --frames, runs until it is stopped.
