@@ -7,6 +7,7 @@
 #include <cmath>
 #include <deque>
 #include <exception>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/core/Engine.h"
@@ -32,6 +33,9 @@ int gEnetUsers = 0;
 constexpr std::uint8_t kReliableChannel = 0;
 constexpr std::uint8_t kBodyChannel = 1;
 constexpr std::size_t kChannels = 2;
+// What a peer's disconnect carries: a time-out carries nothing.
+constexpr enet_uint32 kLeaving = 1;  // the peer ended the game on purpose
+constexpr enet_uint32 kKicked = 2;   // the server ended this client's connection
 /// Drop warnings per peer logged in full; after that only every 1000th.
 constexpr std::uint64_t kLoggedDrops = 10;
 
@@ -297,10 +301,10 @@ void NetworkManager::Shutdown() {
             netmsg::Write(w, netmsg::Bye{});
             for (auto& [peer, info] : impl_->peers) {
                 sendTo(peer, w, true);
-                enet_peer_disconnect_later(peer, 0);
+                enet_peer_disconnect(peer, kLeaving);
             }
         } else if (impl_->server) {
-            enet_peer_disconnect(impl_->server, 0);
+            enet_peer_disconnect(impl_->server, kLeaving);
         }
         enet_host_flush(impl_->host);
         enet_host_destroy(impl_->host);
@@ -664,16 +668,18 @@ void NetworkManager::deliverCall(std::uint64_t netId, std::uint16_t index, std::
     }
     auto* b = list[index];
     const auto* entry = b->findRpc(rpcId);
+    // Copies: the handler may register calls anew.
+    auto handler = entry->handler;
+    const std::string name = entry->name;
     FastBufferReader reader(payload);
     RpcReceiveParams params;
     params.SenderClientId = sender;
     try {
-        auto handler = entry->handler;  // the handler may register calls anew
         handler(reader, params);
     } catch (const std::exception& e) {
         Log::Exception(e);
     }
-    if (!reader.ok()) NET_DEV("The payload of call {} ({}) was too short", entry->name, rpcId);
+    if (!reader.ok()) NET_DEV("The payload of call {} ({}) was too short", name, rpcId);
 }
 
 void NetworkManager::deliverLocalCalls() {
@@ -737,7 +743,7 @@ void NetworkManager::Poll() {
                 onConnect(ev.peer);
                 break;
             case ENET_EVENT_TYPE_DISCONNECT:
-                onDisconnect(ev.peer);
+                onDisconnect(ev.peer, ev.data);
                 break;
             case ENET_EVENT_TYPE_RECEIVE: {
                 std::vector<std::uint8_t> data(ev.packet->data,
@@ -776,26 +782,35 @@ void NetworkManager::onConnect(void* peerPtr) {
     }
 }
 
-void NetworkManager::onDisconnect(void* peerPtr) {
+void NetworkManager::onDisconnect(void* peerPtr, std::uint32_t data) {
     auto* peer = static_cast<ENetPeer*>(peerPtr);
     if (IsServer()) {
         auto it = impl_->peers.find(peer);
         if (it == impl_->peers.end()) return;
         const auto info = it->second;
         impl_->peers.erase(it);
-        if (info.welcomed) removeClient(info.id, "disconnected");
+        if (info.welcomed) removeClient(info.id, data == kLeaving ? "disconnected" : "timed out");
         return;
     }
     // Client side: the server is gone.
     if (disconnectReason_ == DisconnectReason::None)
-        disconnectReason_ = impl_->byeReceived ? DisconnectReason::ServerClosed
-                            : impl_->welcomed  ? DisconnectReason::TimedOut
-                                               : DisconnectReason::TimedOut;
+        disconnectReason_ = impl_->byeReceived || data == kLeaving ? DisconnectReason::ServerClosed
+                            : data == kKicked                      ? DisconnectReason::Kicked
+                                                                   : DisconnectReason::TimedOut;
+    endClient();
+}
+
+// The client's game is over (the server ended it, dropped us, or stopped answering).
+void NetworkManager::endClient() {
     const ClientId me = localClientId_;
     const bool wasWelcomed = impl_->welcomed;
     switch (disconnectReason_) {
         case DisconnectReason::ServerClosed:
             NET_INFO("The server ended the network game");
+            break;
+        case DisconnectReason::Kicked:
+            NET_ERROR("The server at {}:{} ended this client's connection", config.address,
+                      config.port);
             break;
         case DisconnectReason::Refused:
             break;
@@ -814,6 +829,7 @@ void NetworkManager::removeClient(ClientId id, const char* how) {
     NetworkObject* player = it != clients_.end() ? it->second.playerObject : nullptr;
     if (it != clients_.end()) clients_.erase(it);
     NET_INFO("[Server] Client {} {}", id, how);
+    if (std::string_view(how) == "timed out" && OnClientTimedOut) OnClientTimedOut(id);
     // Its player object goes; what else it owned returns to the server.
     if (player && player->alive() && player->spawned_) DespawnObject(*player, true);
     for (auto& [nid, no] : spawned_)
@@ -829,7 +845,7 @@ void NetworkManager::DisconnectClient(ClientId id) {
     auto it = impl_->peerOf.find(id);
     if (it == impl_->peerOf.end()) return;
     ENetPeer* peer = it->second;
-    enet_peer_disconnect_now(peer, 0);  // no event follows: clean up here
+    enet_peer_disconnect_now(peer, kKicked);  // no event follows: clean up here
     impl_->peers.erase(peer);
     removeClient(id, "was disconnected by the server");
 }
@@ -853,7 +869,7 @@ void NetworkManager::onReceive(void* peerPtr, const std::vector<std::uint8_t>& d
                      info.id, config.floodMessagesPerSecond);
             const bool welcomed = info.welcomed;
             const ClientId id = info.id;
-            enet_peer_disconnect_now(peer, 0);
+            enet_peer_disconnect_now(peer, kKicked);
             impl_->peers.erase(it);
             if (welcomed) removeClient(id, "was disconnected for flooding");
             return;
@@ -985,7 +1001,10 @@ void NetworkManager::onClientMessage(netmsg::Message& msg) {
         return;
     }
     if (std::holds_alternative<netmsg::Bye>(msg)) {
+        // The game is over: no need to wait for the transport to notice.
         impl_->byeReceived = true;
+        disconnectReason_ = DisconnectReason::ServerClosed;
+        endClient();
         return;
     }
     if (auto* s = std::get_if<netmsg::Spawn>(&msg)) {

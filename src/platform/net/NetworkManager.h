@@ -138,6 +138,8 @@ class NetworkManager {
     // id once welcomed, and OnClientDisconnected with it when the connection ends.
     std::function<void(ClientId)> OnClientConnected;
     std::function<void(ClientId)> OnClientDisconnected;
+    /// Server side: a client stopped answering; runs just before its OnClientDisconnected.
+    std::function<void(ClientId)> OnClientTimedOut;
     std::function<void()> OnServerStarted;
     /// Why the last client connection ended.
     DisconnectReason disconnectReason() const { return disconnectReason_; }
@@ -184,7 +186,8 @@ class NetworkManager {
     void deliverLocalCalls();
     void drop(void* peer, const std::string& why);
     void onConnect(void* peer);
-    void onDisconnect(void* peer);
+    void onDisconnect(void* peer, std::uint32_t data);
+    void endClient();
     void removeClient(ClientId id, const char* how);
     void onReceive(void* peer, const std::vector<std::uint8_t>& data);
     void onServerMessage(void* peer, netmsg::Message& msg);

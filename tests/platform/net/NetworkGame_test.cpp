@@ -358,8 +358,9 @@ TEST_F(NetGame, DisconnectAndTimeOutCleanTheTableAndThePlayerObject) {
     auto& b = Join();
     ASSERT_TRUE(StepUntil([&] { return a.net().ConnectedClients().size() == 3; }));
     const auto bPlayer = host.net().PlayerObjectOf(2)->NetworkObjectId();
-    std::vector<ClientId> gone;
+    std::vector<ClientId> gone, timedOut;
     host.net().OnClientDisconnected = [&](ClientId id) { gone.push_back(id); };
+    host.net().OnClientTimedOut = [&](ClientId id) { timedOut.push_back(id); };
 
     // b leaves on purpose.
     b.engine->MakeCurrent();
@@ -378,6 +379,8 @@ TEST_F(NetGame, DisconnectAndTimeOutCleanTheTableAndThePlayerObject) {
     // a stops answering: the host times it out.
     ASSERT_TRUE(StepUntil([&] { return !host.net().HasClient(1); }, 8000, &a));
     EXPECT_EQ(gone, (std::vector<ClientId>{2, 1}));
+    EXPECT_EQ(timedOut, std::vector<ClientId>{1}) << "leaving on purpose is no time-out";
+    EXPECT_TRUE(Log::Has("[Server] Client 1 timed out"));
     EXPECT_EQ(host.net().ConnectedClientsIds(), std::vector<ClientId>{0});
     StepFrames(2);
     EXPECT_EQ(host.scene().CountWithTag("Player"), 1);
