@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -56,14 +55,20 @@ class Program {
         ss << f.rdbuf();
         return ss.str();
     }
-    // Waits until the output matches `pattern`; returns the first group (or the match).
-    std::string WaitFor(const std::string& pattern, int ms = 10000) const {
-        std::regex re(pattern);
+    // Waits until some line of the output contains `part`; returns what follows it on
+    // that line ("" when it never came; a line that ends there reads as a newline).
+    std::string WaitFor(const std::string& part, int ms = 10000) const {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
-            std::smatch m;
             std::string out = Output();
-            if (std::regex_search(out, m, re)) return m.size() > 1 ? m[1].str() : m[0].str();
+            if (auto at = out.find(part); at != std::string::npos) {
+                auto from = at + part.size();
+                auto eol = out.find('\n', from);
+                if (eol != std::string::npos) {
+                    std::string rest = out.substr(from, eol - from);
+                    return rest.empty() ? "\n" : rest;
+                }
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return "";
@@ -81,35 +86,35 @@ TEST(TwoProcesses, AClientSeesWhatTheHostSpawns) {
                  dir.path() + "/host.out");
     ASSERT_TRUE(host.running());
     // Port 0: the host takes a free port and names it.
-    const std::string port = host.WaitFor(R"(\[Server\] Listening on port (\d+))");
+    const std::string port = host.WaitFor("[Server] Listening on port ");
     ASSERT_FALSE(port.empty()) << host.Output();
-    const std::string spawned =
-        host.WaitFor(R"(\[Server\] Spawned network object (\d+) "MultiplayerPlacement")");
-    ASSERT_FALSE(spawned.empty()) << host.Output();
-
+    ASSERT_EQ(port.find_first_not_of("0123456789"), std::string::npos) << port;
+    // What it spawns: "1 \"MultiplayerPlacement\" owned by client 0".
+    const std::string spawned = host.WaitFor("[Server] Spawned network object ");
+    ASSERT_NE(spawned.find(" \"MultiplayerPlacement\""), std::string::npos) << host.Output();
+    const std::string netId = spawned.substr(0, spawned.find(' '));
     // With the online services of its own data folder, the host announces itself.
-    EXPECT_FALSE(host.WaitFor(R"(\[Server\] Announced the game as lobby \w+ \("Kestrel Sandbox at )"
-                              R"(127\.0\.0\.1:)" +
-                              port + R"(", join at 127\.0\.0\.1:)" + port + R"(\))")
-                     .empty())
+    const std::string at = "127.0.0.1:" + port;
+    const std::string lobby = host.WaitFor("[Server] Announced the game as lobby ");
+    EXPECT_NE(lobby.find("(\"Kestrel Sandbox at " + at + "\", join at " + at + ")"),
+              std::string::npos)
         << host.Output();
 
     Program client({KESTREL_BINARY, "--headless", "--join", "127.0.0.1:" + port, "--net-log",
                     "developer", "--data-dir", dir.path() + "/client"},
                    dir.path() + "/client.out");
     ASSERT_TRUE(client.running());
-    EXPECT_EQ(client.WaitFor(R"(Joined the network game at 127\.0\.0\.1:\d+ as client (\d+))"), "1")
+    EXPECT_EQ(client.WaitFor("Joined the network game at " + at + " as client "), "1")
         << client.Output();
-    EXPECT_FALSE(
-        client.WaitFor("Network object " + spawned + R"( "MultiplayerPlacement" spawned)").empty())
+    EXPECT_EQ(client.WaitFor("Network object " + netId + " \"MultiplayerPlacement\" spawned"),
+              ", owned by client 0")
         << client.Output();
-    EXPECT_FALSE(host.WaitFor(R"(\[Server\] Client 1 connected)").empty()) << host.Output();
+    EXPECT_FALSE(host.WaitFor("[Server] Client 1 connected").empty()) << host.Output();
 
     // Stopped from outside, the client says goodbye; the host notices and carries on.
     client.Stop();
-    EXPECT_FALSE(host.WaitFor(R"(\[Server\] Client 1 disconnected)", 15000).empty())
-        << host.Output();
-    // And a stopped host tells its clients' game is over.
+    EXPECT_FALSE(host.WaitFor("[Server] Client 1 disconnected", 15000).empty()) << host.Output();
+    // A stopped host ends its game cleanly too.
     host.Stop();
     EXPECT_NE(host.Output().find("[Server] The network game has ended"), std::string::npos)
         << host.Output();
