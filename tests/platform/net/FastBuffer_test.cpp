@@ -261,6 +261,77 @@ TEST(FastBuffer, MalformedFormsFail) {
     }
 }
 
+TEST(FastBuffer, FixedSizeReadsOneByteShortFail) {
+    struct Case {
+        const char* what;
+        std::size_t size;
+        bool (*read)(FastBufferReader&);
+    };
+    const Case cases[] = {
+        {"uint16", 2,
+         [](FastBufferReader& r) {
+             std::uint16_t v;
+             return r.ReadUInt16(v);
+         }},
+        {"int16", 2,
+         [](FastBufferReader& r) {
+             std::int16_t v;
+             return r.ReadInt16(v);
+         }},
+        {"uint32", 4,
+         [](FastBufferReader& r) {
+             std::uint32_t v;
+             return r.ReadUInt32(v);
+         }},
+        {"int32", 4,
+         [](FastBufferReader& r) {
+             std::int32_t v;
+             return r.ReadInt32(v);
+         }},
+        {"float", 4,
+         [](FastBufferReader& r) {
+             float v;
+             return r.ReadFloat(v);
+         }},
+        {"uint64", 8,
+         [](FastBufferReader& r) {
+             std::uint64_t v;
+             return r.ReadUInt64(v);
+         }},
+        {"int64", 8,
+         [](FastBufferReader& r) {
+             std::int64_t v;
+             return r.ReadInt64(v);
+         }},
+        {"bytes", 3,
+         [](FastBufferReader& r) {
+             std::uint8_t b[3];
+             return r.ReadBytes(b);
+         }},
+    };
+    for (const auto& c : cases) {
+        const Bytes whole(c.size, 0x7F);
+        FastBufferReader ok(whole);
+        EXPECT_TRUE(c.read(ok)) << c.what;
+        const Bytes cut(c.size - 1, 0x7F);
+        FastBufferReader r(cut);
+        EXPECT_FALSE(c.read(r)) << c.what;
+        EXPECT_FALSE(r.ok()) << c.what;
+    }
+}
+
+TEST(FastBuffer, AHighSurrogateEndingAStringDoesNotPairWithWhatFollows) {
+    // One unit, a high surrogate; then a value that looks like a low surrogate.
+    const Bytes bytes = {0x01, 0, 0, 0, 0x3D, 0xD8, 0x00, 0xDE};
+    FastBufferReader r(bytes);
+    std::string s;
+    ASSERT_TRUE(r.ReadString(s));
+    EXPECT_EQ(s, "\xEF\xBF\xBD");
+    std::uint16_t next = 0;
+    ASSERT_TRUE(r.ReadUInt16(next));
+    EXPECT_EQ(next, 0xDE00);
+}
+
 TEST(FastBuffer, UnpairedSurrogatesReadAsReplacement) {
     const Bytes bytes = {0x02, 0, 0, 0, 0x00, 0xD8, 0x41, 0x00};  // high surrogate, then 'A'
     FastBufferReader r(bytes);
