@@ -220,6 +220,10 @@ bool NetworkManager::StartServer(Scene* scene) {
     impl_->host->maximumPacketSize = std::max<std::size_t>(config.maxMessageBytes * 4, 4096);
     role_ = NetworkRole::Server;
     localClientId_ = kServerClientId;
+    // A new game: ids count afresh.
+    impl_->nextClientId = 1;
+    impl_->nextNetId = 1;
+    impl_->tick = 0;
     bind(scene ? *scene : Engine::Get().scene());
     NET_INFO("[Server] Listening on port {}", boundPort());
     spawnSceneObjects();

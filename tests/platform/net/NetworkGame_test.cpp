@@ -391,6 +391,30 @@ TEST_F(NetGame, DisconnectAndTimeOutCleanTheTableAndThePlayerObject) {
     EXPECT_TRUE(a.net().ConnectedClients().empty());
 }
 
+TEST_F(NetGame, AHostCanEndAndHostAgain) {
+    auto& host = StartServer(true);
+    auto& a = Join();
+    host.engine->MakeCurrent();
+    Log::Clear();
+    EXPECT_FALSE(host.net().StartHost());
+    EXPECT_TRUE(Log::Has("A network game is already running (host)"));
+    EXPECT_FALSE(host.net().StartClient());
+
+    host.net().Shutdown();
+    ASSERT_TRUE(StepUntil([&] { return !a.net().IsListening(); }));
+    host.engine->MakeCurrent();
+    host.net().DisconnectClient(1);  // from the old game: nothing to do
+    ASSERT_TRUE(host.net().StartHost());
+    EXPECT_EQ(host.net().ConnectedClientsIds(), std::vector<ClientId>{0});
+    EXPECT_EQ(host.scene().CountWithTag("Player"), 1) << "the old game's avatars are gone";
+    port = host.net().boundPort();
+    auto& b = Join();
+    EXPECT_EQ(b.net().LocalClientId(), 1u) << "a new game counts afresh";
+    ASSERT_TRUE(StepUntil([&] { return b.relay().IsSpawned(); }));
+    EXPECT_EQ(b.relay().networkObject()->NetworkObjectId(),
+              host.relay().networkObject()->NetworkObjectId());
+}
+
 TEST_F(NetGame, TheServerEndingTellsItsClients) {
     auto& host = StartServer(true);
     auto& a = Join();
