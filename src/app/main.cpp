@@ -1,12 +1,17 @@
 // The program: reads the command line, starts the engine on the data folder, loads the
 // start scene and hands the frames to the SDL front end.
+#include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "content/DemoScene.h"
 #include "content/Scenes.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/net/NetworkLobby.h"
+#include "platform/net/NetworkManager.h"
 #include "platform/sdl/CommandLine.h"
 #include "platform/sdl/FrontEnd.h"
 #include "platform/sdl/ImageCheck.h"
@@ -51,5 +56,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrel: there is no scene named \"%s\"\n", start.c_str());
         return 64;
     }
-    return frontEnd.Run(engine);
+    // A network game named on the command line starts in the start scene.
+    NetworkManager network;
+    std::unique_ptr<NetworkLobby> lobby;
+    if (options->network.role != NetworkRole::None) {
+        if (!options->network.Start(network)) {
+            std::fprintf(stderr, "kestrel: the network game could not start (see the log)\n");
+            return 3;
+        }
+        // Stopped from outside (a dedicated server is), the front end turns the request into
+        // the game's own exit; the goodbye to the peers and the lobby's close follow below.
+        if (network.IsServer()) {
+            const std::string at = (options->network.address.empty() ? std::string("127.0.0.1")
+                                                                     : options->network.address) +
+                                   ":" + std::to_string(network.boundPort());
+            lobby = std::make_unique<NetworkLobby>(network, "Kestrel Sandbox at " + at, at);
+        }
+    }
+    int code = frontEnd.Run(engine);
+    lobby.reset();
+    network.Shutdown();
+    return code;
 }

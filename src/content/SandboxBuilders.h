@@ -19,3 +19,6 @@ void BuildStoragePanels(SandboxContext& ctx);
 void BuildWorldExtras(SandboxContext& ctx);
 /// Contact effects, glue, energy blocks, wheels and short-lived effects on the templates.
 void AddContactBehaviours(SandboxContext& ctx);
+/// The scene's networked objects: the placement object the world hands multiplayer
+/// placements to.
+void BuildNetworkObjects(SandboxContext& ctx);

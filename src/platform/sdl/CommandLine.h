@@ -2,9 +2,12 @@
 /// The program's command line:
 ///   kestrel [--headless] [--frames N] [--screenshot FILE.png] [--data-dir DIR]
 ///           [--scene NAME] [--width W] [--height H] [--services URL]
+///           [--host [PORT] | --server [PORT] | --join ADDRESS[:PORT]] [--net-log LEVEL]
 ///   kestrel --check-image FILE.png
 #include <optional>
 #include <string>
+
+#include "platform/net/NetworkLaunch.h"
 
 namespace kestrel {
 
@@ -21,6 +24,9 @@ struct CommandLine {
     /// A kestrel-services server to use; empty: the embedded services on the data folder.
     std::string services;
     bool help = false;
+    /// A network game to start (role None: none). A networked headless run keeps real
+    /// time and, without --frames, runs until it is stopped.
+    NetworkLaunch network;
 
     /// Parses argv; on a mistake returns nothing and puts the reason in `error`.
     static std::optional<CommandLine> Parse(int argc, const char* const* argv, std::string& error);
