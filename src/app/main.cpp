@@ -1,13 +1,11 @@
 // The program: reads the command line, starts the engine on the data folder, loads the
 // start scene and hands the frames to the SDL front end.
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "content/DemoScene.h"
 #include "content/Scenes.h"
-#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/net/NetworkLobby.h"

@@ -81,7 +81,7 @@ class Program {
 
 TEST(TwoProcesses, AClientSeesWhatTheHostSpawns) {
     TempDir dir;
-    Program host({KESTREL_BINARY, "--headless", "--host", "0", "--net-log", "developer",
+    Program host({KESTREL_PROGRAM, "--headless", "--host", "0", "--net-log", "developer",
                   "--data-dir", dir.path() + "/host"},
                  dir.path() + "/host.out");
     ASSERT_TRUE(host.running());
@@ -100,7 +100,7 @@ TEST(TwoProcesses, AClientSeesWhatTheHostSpawns) {
               std::string::npos)
         << host.Output();
 
-    Program client({KESTREL_BINARY, "--headless", "--join", "127.0.0.1:" + port, "--net-log",
+    Program client({KESTREL_PROGRAM, "--headless", "--join", "127.0.0.1:" + port, "--net-log",
                     "developer", "--data-dir", dir.path() + "/client"},
                    dir.path() + "/client.out");
     ASSERT_TRUE(client.running());
