@@ -21,7 +21,8 @@ Task<void> LobbyListManager::FetchLobbies() {
     setStatus("Fetching Lobbies...");
     std::vector<Lobby> lobbies;
     try {
-        lobbies = co_await LobbyService::Current().QueryLobbiesAsync(10);
+        auto query = LobbyService::Current().QueryLobbiesAsync(10);
+        lobbies = co_await query;
     } catch (const LobbyServiceException& e) {
         if (!life->alive) co_return;
         setStatus(std::string("Error fetching lobbies: ") + e.what());
@@ -67,7 +68,8 @@ void LobbyListManager::JoinLobby(const Lobby& lobby) {
 
 Task<void> LobbyListManager::JoinLobbyById(std::string lobbyId) {
     try {
-        co_await LobbyService::Current().JoinLobbyByIdAsync(lobbyId);
+        auto join = LobbyService::Current().JoinLobbyByIdAsync(lobbyId);
+        co_await join;
         Log::Info("Joined lobby: " + lobbyId);
     } catch (const std::exception& e) {
         Log::Error(std::string("Failed to join lobby: ") + e.what());

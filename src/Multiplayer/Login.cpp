@@ -77,7 +77,8 @@ void Login::Start() {
 Task<void> Login::creationFlow() {
     const auto life = lifeToken();
     try {
-        co_await OnlineServices::Current().InitializeAsync();
+        auto init = OnlineServices::Current().InitializeAsync();
+        co_await init;
     } catch (const std::exception& e) {
         Log::Error(std::string("Online services failed to initialise: ") + e.what());
         co_return;
@@ -115,7 +116,8 @@ void Login::LoginGamesService() {
 
 Task<void> Login::gamesServiceCode(std::string code) {
     try {
-        co_await SignInWithGamesServiceAsync(std::move(code));
+        auto codeSignIn = SignInWithGamesServiceAsync(std::move(code));
+        co_await codeSignIn;
     } catch (const std::exception& e) {
         Log::Error(e.what());
     }
@@ -124,7 +126,8 @@ Task<void> Login::gamesServiceCode(std::string code) {
 Task<void> Login::SignInWithGamesServiceAsync(std::string authCode) {
     const auto life = lifeToken();
     try {
-        co_await auth().SignInWithGamesServiceAsync(std::move(authCode));
+        auto signIn = auth().SignInWithGamesServiceAsync(std::move(authCode));
+        co_await signIn;
     } catch (const RequestFailedException& e) {
         // Also the authentication failures: the refusal is logged and the task completes.
         Log::Exception(e);
@@ -148,15 +151,18 @@ Task<void> Login::startBFlow() {
     try {
         const std::string token = CredentialStore::Get("token");
         if (!token.empty() && !auth().IsSignedIn()) {
-            co_await auth().SignInWithAccessTokenAsync(token);
+            auto tokenSignIn = auth().SignInWithAccessTokenAsync(token);
+            co_await tokenSignIn;
             if (!life->alive) co_return;
         }
         username = CredentialStore::Get("usr");
         password = CredentialStore::Get("psw");
         if (!username.empty() && !auth().IsSignedIn()) {
-            co_await auth().SignInWithUsernamePasswordAsync(username, password);
+            auto passwordSignIn = auth().SignInWithUsernamePasswordAsync(username, password);
+            co_await passwordSignIn;
             if (!life->alive) co_return;
-            const std::string name = co_await auth().GetPlayerNameAsync(true);
+            auto nameRead = auth().GetPlayerNameAsync(true);
+            const std::string name = co_await nameRead;
             if (!life->alive) co_return;
             if (usernameT) usernameT->text = name;
         }
@@ -173,9 +179,11 @@ void Login::LoginAnonymous() {
 Task<void> Login::anonymousFlow() {
     const auto life = lifeToken();
     try {
-        co_await auth().SignInAnonymouslyAsync();
+        auto signIn = auth().SignInAnonymouslyAsync();
+        co_await signIn;
         if (!life->alive) co_return;
-        const std::string name = co_await auth().GetPlayerNameAsync(true);
+        auto nameRead = auth().GetPlayerNameAsync(true);
+        const std::string name = co_await nameRead;
         if (!life->alive) co_return;
         Log::Info("Signed in. Name: " + name + ". ID: " + auth().PlayerId());
         setLoginText(name);
@@ -183,7 +191,8 @@ Task<void> Login::anonymousFlow() {
         if (CredentialStore::Get("token").empty()) {
             const std::string token = auth().AccessToken();
             CredentialStore::Set("token", token);
-            co_await auth().LinkWithAccessTokenAsync(token);
+            auto link = auth().LinkWithAccessTokenAsync(token);
+            co_await link;
             if (!life->alive) co_return;
         }
         refreshLobbies();
@@ -216,9 +225,11 @@ Task<void> Login::loginFlow() {
     const std::string sentName = username;
     const std::string sentPassword = password;
     try {
-        co_await auth().SignInWithUsernamePasswordAsync(sentName, sentPassword);
+        auto signIn = auth().SignInWithUsernamePasswordAsync(sentName, sentPassword);
+        co_await signIn;
         if (!life->alive) co_return;
-        const std::string name = co_await auth().GetPlayerNameAsync(true);
+        auto nameRead = auth().GetPlayerNameAsync(true);
+        const std::string name = co_await nameRead;
         if (!life->alive) co_return;
         Log::Info("Signed in. Name: " + name + ". ID: " + auth().PlayerId());
         setLoginText(name);
@@ -250,11 +261,14 @@ Task<void> Login::registerFlow() {
         co_return;
     }
     try {
-        co_await auth().SignUpWithUsernamePasswordAsync(signUpName, sentPassword);
+        auto signUp = auth().SignUpWithUsernamePasswordAsync(signUpName, sentPassword);
+        co_await signUp;
         if (!life->alive) co_return;
-        co_await auth().UpdatePlayerNameAsync(typedName);
+        auto rename = auth().UpdatePlayerNameAsync(typedName);
+        co_await rename;
         if (!life->alive) co_return;
-        const std::string name = co_await auth().GetPlayerNameAsync(true);
+        auto nameRead = auth().GetPlayerNameAsync(true);
+        const std::string name = co_await nameRead;
         if (!life->alive) co_return;
         setLoginText(name);
         Log::Info("Signed up successfully. Name: " + name + ". ID: " + auth().PlayerId());
@@ -286,9 +300,11 @@ Task<void> Login::loginGPFlow(std::string code) {
     try {
         co_await Delay{1000};
         if (!life->alive) co_return;
-        co_await auth().SignInWithGamesServiceAsync(std::move(code));
+        auto signIn = auth().SignInWithGamesServiceAsync(std::move(code));
+        co_await signIn;
         if (!life->alive) co_return;
-        const std::string name = co_await auth().GetPlayerNameAsync(true);
+        auto nameRead = auth().GetPlayerNameAsync(true);
+        const std::string name = co_await nameRead;
         if (!life->alive) co_return;
         Log::Info("Signed in. Name: " + name + ". ID: " + auth().PlayerId());
         setLoginText(name);

@@ -22,8 +22,8 @@ void activate(const Ref<GameObject>& o, bool on) {
 /// Writes the player name into the label once the service has given it.
 Task<void> showPlayerName(Ref<Text> label) {
     try {
-        const std::string name =
-            co_await PlayerAuthenticationService::Current().GetPlayerNameAsync(true);
+        auto nameRead = PlayerAuthenticationService::Current().GetPlayerNameAsync(true);
+        const std::string name = co_await nameRead;
         if (label) label->text = name;
     } catch (const std::exception& e) {
         Log::Errorf("The account panel could not read the player name: {}", e.what());

@@ -29,7 +29,8 @@ Settings* settings() {
 
 Task<void> initialise() {
     try {
-        co_await OnlineServices::Current().InitializeAsync();
+        auto init = OnlineServices::Current().InitializeAsync();
+        co_await init;
     } catch (const std::exception& e) {
         Log::Exception(e);
     }
@@ -55,7 +56,8 @@ Task<void> auth::AddUsernamePasswordAsync(std::string username, std::string pass
     bool added = false;
     // An authentication failure is a request failure; both lead to the sign-up.
     try {
-        co_await service().AddUsernamePasswordAsync(username, password);
+        auto add = service().AddUsernamePasswordAsync(username, password);
+        co_await add;
         added = true;
     } catch (const RequestFailedException& e) {
         Log::Exception(e);
@@ -66,14 +68,16 @@ Task<void> auth::AddUsernamePasswordAsync(std::string username, std::string pass
         storeSignUpForm();
         co_return;
     }
-    co_await SignUpWithUsernamePasswordAsync(std::move(username), std::move(password));
+    auto signUp = SignUpWithUsernamePasswordAsync(std::move(username), std::move(password));
+    co_await signUp;
 }
 
 Task<void> auth::SignUpWithUsernamePasswordAsync(std::string username, std::string password) {
     const auto life = lifeToken();
     try {
-        co_await service().SignUpWithUsernamePasswordAsync(std::move(username),
-                                                           std::move(password));
+        auto signUp =
+            service().SignUpWithUsernamePasswordAsync(std::move(username), std::move(password));
+        co_await signUp;
     } catch (const RequestFailedException& e) {
         Log::Exception(e);
         co_return;
@@ -93,15 +97,17 @@ Task<void> auth::singInFlow() {
     const std::string pass = TypedText(lpsw.get());
     Prefs::SetString("userN", name);
     CredentialStore::Set("pasw", pass);
-    co_await SignInWithUsernamePasswordAsync(name, pass);
+    auto signIn = SignInWithUsernamePasswordAsync(name, pass);
+    co_await signIn;
 }
 
 Task<void> auth::SignInWithUsernamePasswordAsync(std::string username, std::string password) {
     const auto life = lifeToken();
     bool refused = false;
     try {
-        co_await service().SignInWithUsernamePasswordAsync(std::move(username),
-                                                           std::move(password));
+        auto signIn =
+            service().SignInWithUsernamePasswordAsync(std::move(username), std::move(password));
+        co_await signIn;
     } catch (const AuthenticationException& e) {
         Log::Exception(e);
         refused = true;
@@ -112,7 +118,8 @@ Task<void> auth::SignInWithUsernamePasswordAsync(std::string username, std::stri
     if (!life->alive) co_return;
     if (refused) {
         signout();
-        co_await SignInAnonymouslyAsync();
+        auto anonymous = SignInAnonymouslyAsync();
+        co_await anonymous;
         co_return;
     }
     if (Settings* s = settings())
@@ -125,7 +132,8 @@ Task<void> auth::SignInWithUsernamePasswordAsync(std::string username, std::stri
 
 Task<void> auth::SignInAnonymouslyAsync() {
     try {
-        co_await service().SignInAnonymouslyAsync();
+        auto signIn = service().SignInAnonymouslyAsync();
+        co_await signIn;
         Log::Info("PlayerID: " + service().PlayerId());
         if (Prefs::GetString("userN").empty()) Prefs::SetString("userN", "anonymous");
     } catch (const RequestFailedException& e) {

@@ -10,5 +10,6 @@ void economy::loadEconomy() {
 
 Task<void> economy::sync() {
     // The configuration is the service's data; nothing here keeps it.
-    (void)co_await EconomyService::Current().SyncConfigurationAsync();
+    auto sync = EconomyService::Current().SyncConfigurationAsync();
+    (void)co_await sync;
 }
