@@ -6,9 +6,11 @@
 #include "content/DemoScene.h"
 #include "content/Scenes.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/sdl/CommandLine.h"
 #include "platform/sdl/FrontEnd.h"
 #include "platform/sdl/ImageCheck.h"
+#include "platform/services/OnlineServiceSetup.h"
 
 using namespace kestrel;
 
@@ -34,6 +36,15 @@ int main(int argc, char** argv) {
     EngineConfig config;
     config.dataDir = options->dataDir;
     Engine engine(config);
+    // The online services: a shared server when asked for, else the core in this process.
+    try {
+        if (!options->services.empty())
+            InstallRemoteOnlineServices(options->services);
+        else
+            InstallEmbeddedOnlineServices(engine.config().dataDir + "/services.db");
+    } catch (const std::exception& e) {
+        Log::Errorf("The online services are not available: {}", e.what());
+    }
     std::string start = options->scene;
     if (start.empty()) start = Engine::HasScene("Sandbox") ? "Sandbox" : "Demo";
     if (!engine.LoadSceneNow(start)) {

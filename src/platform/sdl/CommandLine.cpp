@@ -18,7 +18,7 @@ bool parseInt(std::string_view s, int lo, int hi, int& out) {
 
 const char* CommandLine::Usage() {
     return "usage: kestrel [--headless] [--frames N] [--screenshot FILE.png] [--data-dir DIR]\n"
-           "               [--scene NAME] [--width W] [--height H]\n"
+           "               [--scene NAME] [--width W] [--height H] [--services URL]\n"
            "       kestrel --check-image FILE.png\n";
 }
 
@@ -48,6 +48,16 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
                         " to " + std::to_string(hi) + ", not \"" + v + "\"";
                 return std::nullopt;
             }
+        } else if (a == "--services") {
+            const char* v = value("a URL");
+            if (!v) return std::nullopt;
+            std::string_view url = v;
+            if (!url.starts_with("http://") && !url.starts_with("https://")) {
+                error = "--services takes a URL starting with http:// or https://, not \"" +
+                        std::string(url) + "\"";
+                return std::nullopt;
+            }
+            c.services = v;
         } else if (a == "--screenshot" || a == "--data-dir" || a == "--scene" ||
                    a == "--check-image") {
             const char* v = value(a == "--scene" ? "a scene name" : "a path");

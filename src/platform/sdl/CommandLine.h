@@ -1,7 +1,7 @@
 #pragma once
 /// The program's command line:
 ///   kestrel [--headless] [--frames N] [--screenshot FILE.png] [--data-dir DIR]
-///           [--scene NAME] [--width W] [--height H]
+///           [--scene NAME] [--width W] [--height H] [--services URL]
 ///   kestrel --check-image FILE.png
 #include <optional>
 #include <string>
@@ -18,6 +18,8 @@ struct CommandLine {
     int width = 1280;
     int height = 720;
     std::string checkImage;
+    /// A kestrel-services server to use; empty: the embedded services on the data folder.
+    std::string services;
     bool help = false;
 
     /// Parses argv; on a mistake returns nothing and puts the reason in `error`.

@@ -72,7 +72,7 @@ class ScriptedAdvertising : public AdvertisingService {
     }
 };
 
-/// Signed in or not, as the test says.
+/// Signed in or not, as the test says (`signedIn`).
 class ScriptedAuthentication : public kestrel::testing::FakePlayerAuthentication {};
 
 /// Installs doubles for the test's lifetime (or leaves the local defaults) and puts the

@@ -1,9 +1,11 @@
 #pragma once
 /// Runs a task to its end by stepping a headless game's frames (continuations come
 /// through the main-thread queue), for tests of the online services.
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -12,11 +14,26 @@
 
 namespace kestrel::testing {
 
-/// Steps up to `maxFrames` frames (of `frameMs` real milliseconds each) until `task` ends.
+/// Steps frames until `ready()` holds (at most `maxFrames`, about 30 s of real time),
+/// pausing a millisecond between frames. False when it never held.
+template <class F>
+bool StepUntil(Game& g, F ready, int maxFrames = 30000, float frameSeconds = Game::frameTime) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int i = 0; i < maxFrames && !ready(); ++i) {
+        g.Step(1, frameSeconds);
+        if (ready()) break;
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return ready();
+}
+
+/// Steps frames until `task` ends, at most `maxFrames` frames, pausing a millisecond of
+/// real time between frames so replies from other threads can arrive (at most about 30 s).
 /// Returns the exception it failed with (nullptr on success); the value goes to `out`.
 template <class T>
 std::exception_ptr RunTask(Game& g, Task<T> task, std::optional<T>* out = nullptr,
-                           int maxFrames = 600, float frameSeconds = Game::frameTime) {
+                           int maxFrames = 30000, float frameSeconds = Game::frameTime) {
     std::exception_ptr err;
     bool done = false;
     auto body = [](Task<T> t, std::exception_ptr& e, bool& d, std::optional<T>* o) -> Task<bool> {
@@ -30,12 +47,13 @@ std::exception_ptr RunTask(Game& g, Task<T> task, std::optional<T>* out = nullpt
         co_return true;
     };
     auto runner = body(std::move(task), err, done, out);
-    for (int i = 0; i < maxFrames && !done; ++i) g.Step(1, frameSeconds);
+    StepUntil(
+        g, [&] { return done; }, maxFrames, frameSeconds);
     if (!done) return std::make_exception_ptr(std::runtime_error("task did not finish"));
     return err;
 }
 
-inline std::exception_ptr RunTask(Game& g, Task<void> task, int maxFrames = 600,
+inline std::exception_ptr RunTask(Game& g, Task<void> task, int maxFrames = 30000,
                                   float frameSeconds = Game::frameTime) {
     std::exception_ptr err;
     bool done = false;
@@ -49,7 +67,8 @@ inline std::exception_ptr RunTask(Game& g, Task<void> task, int maxFrames = 600,
         co_return true;
     };
     auto runner = body(std::move(task), err, done);
-    for (int i = 0; i < maxFrames && !done; ++i) g.Step(1, frameSeconds);
+    StepUntil(
+        g, [&] { return done; }, maxFrames, frameSeconds);
     if (!done) return std::make_exception_ptr(std::runtime_error("task did not finish"));
     return err;
 }
