@@ -110,6 +110,9 @@ void BuildAccountPanels(SandboxContext& ctx) {
         return;
     }
     GameObject& start = *startIt->second;
+    // The account and leaderboard panels cover the floating title too.
+    if (set->AccountUI) set->AccountUI->sortingOrder = 16;
+    if (set->LBMenu) set->LBMenu->sortingOrder = 16;
     LobbyListManager& lobbies = buildLobbyList(ctx, *set);
 
     // ---- Login: sign-in, sign-up and sign-out on their own canvas ----------------------
@@ -117,7 +120,8 @@ void BuildAccountPanels(SandboxContext& ctx) {
     auto& login = loginObject.AddComponent<Login>();
     login.lobbielistmanager = &lobbies;
 
-    Canvas& online = rootCanvas(ctx, "OnlineCanvas", 13, false);
+    // Above the title canvas, which floats over the start menu.
+    Canvas& online = rootCanvas(ctx, "OnlineCanvas", 16, false);
     Ref<Canvas> onlineRef(&online);
     {
         GameObject& o = online.gameObject();
