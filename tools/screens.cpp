@@ -11,17 +11,26 @@
 // effects.png     a blast a moment after it went off
 // orbit.png       orbit mode with its controls, a few blocks placed
 // sand.png        the falling-sand scene after a few strokes
+// signup.png, account.png, leaderboard.png  a sign-up on the player panel, the account
+//                 panel with the player's name, the leaderboard after an upload
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "Scripts/GameEngine.h"
 #include "Scripts/Settings.h"
+#include "Scripts/UserAccountManager.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/render/FrameBuilder.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/sdl/SoftwareTarget.h"
+#include "platform/services/OnlineServiceSetup.h"
+#include "platform/ui/InputField.h"
 #include "support/game/SandboxHarness.h"
 
 using namespace kestrel;
@@ -35,6 +44,21 @@ bool shoot(testing::SandboxGame& g, const std::string& path) {
     bool ok = target.SavePng(path);
     std::printf("%s %s\n", ok ? "wrote" : "could not write", path.c_str());
     return ok;
+}
+
+void typeInto(testing::SandboxGame& g, const std::string& field, const std::string& text) {
+    g.Click(field);
+    Input::state().typed = text;
+    Input::state().enter = true;
+    g.Step();
+}
+
+/// Frames with real time between them, while the services answer from their threads.
+void settle(testing::SandboxGame& g, float seconds) {
+    for (float t = 0; t < seconds; t += testing::SandboxGame::frameTime) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        g.Step();
+    }
 }
 
 }  // namespace
@@ -161,6 +185,37 @@ int main(int argc, char** argv) {
         g.Tap({w * 0.6f, h * 0.7f});
         g.Step(30);
         ok &= shoot(g, dir + "/sand.png");
+    }
+    {
+        testing::SandboxGame g;
+        std::filesystem::remove(g.dataDir() + "/services.db");
+        InstallEmbeddedOnlineServices(g.dataDir() + "/services.db");
+        g.Load("Sandbox");
+        settle(g, 3);
+        g.Click("PlayerAccountButton");
+        typeInto(g, "SignUpUsername", "Kestrel_Max");
+        typeInto(g, "SignUpPassword", "Abcdef1!");
+        g.Click("SignUpButton");
+        settle(g, 3);
+        ok &= shoot(g, dir + "/signup.png");
+        g.Click("OnlineBackButton");
+        g.Click("AccountButton");
+        g.Click("ShowRegisterButton");
+        typeInto(g, "RegisterUsername", "kmax");
+        typeInto(g, "RegisterEmail", "kmax@gmail.com");
+        typeInto(g, "RegisterPassword", "Backend1!");
+        g.Click("RegisterButton");
+        settle(g, 2);
+        ok &= shoot(g, dir + "/account.png");
+        auto* set = g.scene().FindWithTag("settings")->GetComponent<Settings>();
+        set->ReturnToMenu();
+        g.world().placedBlockCount = 42;
+        g.StepSeconds(10.5f);
+        settle(g, 1);
+        g.Click("LeaderboardButton");
+        settle(g, 2);
+        ok &= shoot(g, dir + "/leaderboard.png");
+        UninstallOnlineServices();
     }
     return ok ? 0 : 1;
 }

@@ -102,6 +102,17 @@ class Settings : public kestrel::Behaviour<Settings> {
     void EnterMultiWorld();
     void ReturnToMenu();
 
+    // The account and leaderboard panels.
+    /// Opens the account panel; the signed-in part shows the authentication service's
+    /// player name once it has arrived.
+    void AcountUISelect();
+    void RegisterMenu();
+    void LoginMenu();
+    /// Hides the signed-in part, nothing else.
+    void Logout();
+    /// Asks the backend for the five best of "BlocksPlaced" and opens the leaderboard.
+    void OpenLeaderboardMenu();
+
     /// True once the base destroyer has been chosen in this scene.
     bool destroyerSelected() const { return destroyerGMselected; }
 

@@ -22,3 +22,6 @@ void AddContactBehaviours(SandboxContext& ctx);
 /// The scene's networked objects: the placement object the world hands multiplayer
 /// placements to.
 void BuildNetworkObjects(SandboxContext& ctx);
+/// The sign-in and sign-up panel, the second account panel, the backend account forms,
+/// the lobby list and the start menu's account controls.
+void BuildAccountPanels(SandboxContext& ctx);

@@ -21,6 +21,7 @@ void BuildSandbox(Scene& scene) {
     BuildStoragePanels(ctx);
     BuildWorldExtras(ctx);
     BuildNetworkObjects(ctx);
+    BuildAccountPanels(ctx);
 }
 }  // namespace
 

@@ -114,7 +114,8 @@ class [[nodiscard]] Task<void> {
     bool await_ready() const { return h_.done(); }
     void await_suspend(std::coroutine_handle<> c) { h_.promise().continuation = c; }
     void await_resume() {
-        if (h_.promise().error) std::rethrow_exception(h_.promise().error);
+        // Taken out: an error handed to the awaiter is not logged again as unobserved.
+        if (auto e = std::exchange(h_.promise().error, nullptr)) std::rethrow_exception(e);
     }
 
   private:

@@ -117,10 +117,20 @@ void checkAuthPassword(const std::string& p) {
                "Passwords need an upper-case letter, a lower-case letter, a digit and a symbol");
 }
 
+bool hasControl(const std::string& s) {
+    return std::any_of(s.begin(), s.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    });
+}
+
+// A player name is shown to other players, so it may hold spaces ("Max Power!") but no
+// control characters and no blank edges.
 void checkPlayerName(const std::string& n) {
-    if (n.empty() || n.size() > 50 || hasControlOrSpace(n))
+    if (n.empty() || n.size() > 50 || hasControl(n) || n.front() == ' ' || n.back() == ' ')
         refuse(400, "auth", Code::InvalidName,
-               "Player names have 1 to 50 characters and no spaces");
+               "Player names have 1 to 50 characters, no control characters and no spaces at "
+               "either end");
 }
 
 void checkEmail(const std::string& e) {

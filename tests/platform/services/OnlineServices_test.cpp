@@ -243,10 +243,16 @@ TEST_P(Services, NamesAreGeneratedOnceAndCanBeSet) {
     EXPECT_EQ(auth().PlayerName(), generated);
     EXPECT_EQ(Get(auth().UpdatePlayerNameAsync("Jörg")), "Jörg");
     EXPECT_EQ(Get(auth().GetPlayerNameAsync(true)), "Jörg");
+    // Spaces inside a name are a player's own choice; blank edges and control characters are
+    // refused and leave the name as it was.
+    EXPECT_EQ(Get(auth().UpdatePlayerNameAsync("Max Power!")), "Max Power!");
     std::optional<std::string> ignored;
-    EXPECT_TRUE(Holds<AuthenticationException>(
-        RunTask(game, auth().UpdatePlayerNameAsync("two words"), &ignored)));
-    EXPECT_EQ(Get(auth().GetPlayerNameAsync(true)), "Jörg");
+    for (const char* bad : {" Max", "Max ", "two\nlines"}) {
+        EXPECT_TRUE(Holds<AuthenticationException>(
+            RunTask(game, auth().UpdatePlayerNameAsync(bad), &ignored)))
+            << bad;
+    }
+    EXPECT_EQ(Get(auth().GetPlayerNameAsync(true)), "Max Power!");
 }
 
 TEST_P(Services, KeptSessionBringsTheSamePlayerBackAfterARestart) {

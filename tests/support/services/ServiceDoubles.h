@@ -160,10 +160,13 @@ class ScriptedDouble {
         co_return co_await src;
     }
     Task<void> CompleteVoid(Outcome o, std::function<void()> onSuccess) {
-        co_await Complete<bool>(std::move(o), [onSuccess] {
+        // The inner task is made in a statement of its own: g++ 12 destroys a temporary
+        // argument of a coroutine call inside a co_await expression twice.
+        auto done = Complete<bool>(std::move(o), [onSuccess] {
             if (onSuccess) onSuccess();
             return true;
         });
+        co_await done;
     }
     /// Runs a callback-style call's outcome later (or when released).
     void Later(std::function<void()> f, bool hold) {
