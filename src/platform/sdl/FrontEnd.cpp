@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/core/WindowFit.h"
 #include "platform/input/Input.h"
 #include "platform/render/FrameBuilder.h"
 #include "platform/sdl/SdlDrawer.h"
@@ -125,6 +126,7 @@ struct FrontEnd::Impl {
                          "window\n");
             return false;
         }
+        fitToDisplay();
         window = SDL_CreateWindow("Kestrel Sandbox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   opt.width, opt.height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -157,6 +159,19 @@ struct FrontEnd::Impl {
         SDL_StartTextInput();
         updateScreenSize();
         return true;
+    }
+
+    /// Shrinks the asked-for window size, keeping its shape, until it and its title bar
+    /// fit the display's usable area (what the task bars leave free).
+    void fitToDisplay() {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+        WindowSize fitted = FitWindow({opt.width, opt.height}, {usable.w, usable.h});
+        if (fitted.width != opt.width || fitted.height != opt.height)
+            Log::Infof("The window is {}x{} to fit the display's {}x{}", fitted.width,
+                       fitted.height, usable.w, usable.h);
+        opt.width = fitted.width;
+        opt.height = fitted.height;
     }
 
     void updateScreenSize() {
