@@ -45,8 +45,52 @@ void LogUnobservedTaskException(std::exception_ptr e) {
 }
 }  // namespace detail
 
+// What an engine that is not current keeps of the process-wide state.
+struct Engine::SavedGlobals {
+    float timeScale, deltaTime, unscaledDeltaTime, fixedDeltaTime, maximumDeltaTime;
+    double time, unscaledTime;
+    int frameCount;
+    InputState input;
+    std::function<Vector3(Vector3)> screenToWorld, worldToScreen;
+};
+
+void Engine::saveGlobals() {
+    if (!saved_) saved_ = std::make_unique<SavedGlobals>();
+    *saved_ = {Time::timeScale,         Time::deltaTime,        Time::unscaledDeltaTime,
+               Time::fixedDeltaTime,    Time::maximumDeltaTime, Time::time,
+               Time::unscaledTime,      Time::frameCount,       Input::state(),
+               Viewport::screenToWorld, Viewport::worldToScreen};
+}
+
+void Engine::MakeCurrent() {
+    if (gEngine == this) return;
+    if (gEngine) gEngine->saveGlobals();
+    gEngine = this;
+    if (saved_) {
+        Time::timeScale = saved_->timeScale;
+        Time::deltaTime = saved_->deltaTime;
+        Time::unscaledDeltaTime = saved_->unscaledDeltaTime;
+        Time::fixedDeltaTime = saved_->fixedDeltaTime;
+        Time::maximumDeltaTime = saved_->maximumDeltaTime;
+        Time::time = saved_->time;
+        Time::unscaledTime = saved_->unscaledTime;
+        Time::frameCount = saved_->frameCount;
+        Input::state() = saved_->input;
+        Viewport::screenToWorld = saved_->screenToWorld;
+        Viewport::worldToScreen = saved_->worldToScreen;
+    }
+    Files::SetPersistentDataPath(cfg_.dataDir);
+    Prefs::Open(cfg_.dataDir + "/prefs.json");
+    CredentialStore::Open(cfg_.dataDir + "/credentials.json");
+    Log::SetFile(cfg_.logToFile ? cfg_.dataDir + "/kestrel.log" : "");
+}
+
 Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)) {
-    if (gEngine) Log::Warning("A second Engine was created; the first one is no longer current");
+    if (gEngine) {
+        Log::Warning("A second Engine was created; the first one is no longer current");
+        // Keep the first engine's time and input for when it becomes current again.
+        gEngine->saveGlobals();
+    }
     gEngine = this;
     Time::Reset();
     Input::state().Reset();
@@ -163,6 +207,7 @@ void Engine::runFixedSteps() {
 }
 
 void Engine::Frame(float realDt) {
+    MakeCurrent();
     inFrame_ = true;
     if (realDt < 0) realDt = 0;
     Time::unscaledDeltaTime = realDt;

@@ -46,6 +46,10 @@ class Engine {
 
     /// The running engine (one at a time).
     static Engine& Get();
+    /// Makes this engine the running one. Several engines may live in one process (the
+    /// peers of a network game in a test); each keeps its own time, input, viewport and
+    /// data folder, swapped in here. Frame calls this when another engine ran last.
+    void MakeCurrent();
     static bool HasInstance();
 
     /// Scenes by name; the builder creates the scene's objects.
@@ -72,6 +76,9 @@ class Engine {
   private:
     void drainMainQueue();
     void runFixedSteps();
+    void saveGlobals();
+    struct SavedGlobals;
+    std::unique_ptr<SavedGlobals> saved_;
 
     EngineConfig cfg_;
     std::unique_ptr<Scene> scene_;
