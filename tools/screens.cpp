@@ -1,9 +1,17 @@
 // Draws scripted moments of the game headless and writes them as PNG pictures:
-//   kestrel_screens OUTDIR
+//   kestrel_screens OUTDIR [WIDTH HEIGHT]
+// (1280 x 720 unless a size is given)
 // placements.png  a handful of blocks resting on the medium map's ground
 // nuke.png        a few hundred blocks, a moment after a nuke went off among them
 // menu.png, modes.png  the start menu and the mode menu
+// hud.png         the block sandbox with the explosives' menu and TNT's description
+// help.png        the help panel open over the game
+// custom.png      the custom block's menu with its sliders set part-way
+// destroyer.png   the base destroyer with the load panel open
+// effects.png     a blast a moment after it went off
+// sand.png        the falling-sand scene after a few strokes
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "Scripts/GameEngine.h"
@@ -35,8 +43,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    Screen::width = 1280;
-    Screen::height = 720;
+    Screen::width = argc >= 4 ? std::atoi(argv[2]) : 1280;
+    Screen::height = argc >= 4 ? std::atoi(argv[3]) : 720;
+    if (Screen::width < 16 || Screen::height < 16) {
+        std::fprintf(stderr, "kestrel_screens: the size must be at least 16 x 16\n");
+        return 2;
+    }
     bool ok = true;
     {
         testing::SandboxGame g;
@@ -76,6 +88,61 @@ int main(int argc, char** argv) {
         w.SpawnBlock(g.Spot(0, 3.5f));
         g.StepSeconds(7.2f);
         ok &= shoot(g, dir + "/nuke.png");
+    }
+    {
+        testing::SandboxWorld g;
+        g.Click("ExplosiveCategory");
+        g.Click("change11tnt");
+        g.Step(2);
+        ok &= shoot(g, dir + "/hud.png");
+        g.Click("HelpButton");
+        g.Step(2);
+        ok &= shoot(g, dir + "/help.png");
+        g.Click("HelpCloseButton");
+        g.Click("CustomCategory");
+        g.Click("change35CustomBlock");
+        for (const char* name : {"CustomRedSlider", "CustomGreenSlider", "CustomMassSlider",
+                                 "CustomWidthSlider", "CustomHeightSlider"}) {
+            Vector2 c = g.ControlCentre(name);
+            g.Tap({c.x - 20, c.y});
+        }
+        g.Step(3);
+        ok &= shoot(g, dir + "/custom.png");
+    }
+    {
+        testing::SandboxGame g;
+        g.scene().FindWithTag("settings")->GetComponent<Settings>()->Play();
+        g.Step();
+        g.Click("BaseDestroyerButton");
+        g.Step(2);
+        if (g.scene().Find("AdvertCloseButton")) g.Click("AdvertCloseButton");
+        g.Click("LoadPanelButton");
+        g.Step(2);
+        ok &= shoot(g, dir + "/destroyer.png");
+    }
+    {
+        testing::SandboxWorld g;
+        g.Select("change10Blast");
+        g.PlaceAt(g.Spot(0, 2.5f));
+        g.StepSeconds(2.9f);
+        ok &= shoot(g, dir + "/effects.png");
+    }
+    {
+        testing::SandboxGame g;
+        g.Load("sandtest");
+        g.Step();
+        const float w = static_cast<float>(Screen::width), h = static_cast<float>(Screen::height);
+        g.Click("SolidButton");
+        g.PointerDown({w * 0.45f, h * 0.2f});
+        for (int i = 0; i <= 20; ++i) {
+            g.PointerMove({w * (0.45f + 0.02f * i), h * 0.2f});
+            g.Step();
+        }
+        g.PointerUp();
+        g.Click("SandButton");
+        g.Tap({w * 0.6f, h * 0.7f});
+        g.Step(30);
+        ok &= shoot(g, dir + "/sand.png");
     }
     return ok ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "Scripts/GameEngine.h"
 
+#include <limits>
+
 #include "Multiplayer/MultiplayerBlockPlacement.h"
 #include "Scripts/BlockCatalogue.h"
 #include "Scripts/LoadPopUp.h"
@@ -27,6 +29,12 @@ namespace {
 constexpr int kCamBlock = 38;
 constexpr int kOrbitBlock = 42;
 constexpr int kVirus = 13;
+
+/// One more placed block; the counter stops at the largest int instead of wrapping round
+/// to a negative count.
+void countPlacement(int& counter) {
+    if (counter < std::numeric_limits<int>::max()) ++counter;
+}
 const char* const kGrassText =
     "Name: Grass\nDesc: A simple block without any abilitys.\nMass: 1\nSize: 0.32";
 }  // namespace
@@ -41,6 +49,10 @@ void GameEngine::Start() {
     Physics2D::SetGravity({0, -9.87f});
     saveid = Prefs::GetString("saveid", "");
     Gamemode = 0;
+    // Closing the window or a termination request leaves the way the Exit control does.
+    Application::quitHandler = [self = Ref<GameEngine>(this)] {
+        if (self) self->Exit();
+    };
 }
 
 Vector2 GameEngine::PointerWorldPoint() {
@@ -67,7 +79,11 @@ void GameEngine::Update() {
     }
 
     bool places = false;
-    if (CanPlace) {
+    // A press that began on a control is the control's until released, however short and
+    // whatever the control did to the panels meanwhile.
+    EventSystem* es = EventSystem::current();
+    const bool controlsPress = es && es->pressOnControl();
+    if (CanPlace && !controlsPress) {
         bool pressed = Input::GetMouseButtonDown(0);
         bool held = Input::GetMouseButton(0);
         if (item == 15 || item == 25 || item == 36)
@@ -117,7 +133,7 @@ void GameEngine::SpawnBlock(Vector2 pos) {
 
     switch (Gamemode) {
         case BlockMode: {
-            placedBlockCount += 1;
+            countPlacement(placedBlockCount);
             int n;
             GameObject* obj = nullptr;
             if (Input::GetKey("e")) {
@@ -159,7 +175,7 @@ void GameEngine::SpawnBlock(Vector2 pos) {
             break;
         }
         case MultiplayerMode: {
-            placedBlockCount += 1;
+            countPlacement(placedBlockCount);
             std::string id = std::to_string(item);
             if (!ME) {
                 Log::Error("Multiplayer placement needs the scene's MultiplayerBlockPlacement");

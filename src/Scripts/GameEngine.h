@@ -66,6 +66,8 @@ class GameEngine : public kestrel::Behaviour<GameEngine> {
     void Pause();
     void Spam();
     void ChaneRot();
+    /// Saves as "lastsave" when save-on-exit is on, then quits. Closing the window and a
+    /// termination request go this way too (it is the application's quit handler).
     void Exit();
     void openChatInvite();
     void openVideoChannel();

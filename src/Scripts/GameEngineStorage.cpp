@@ -1,17 +1,21 @@
 // World storage of the world component: a world save is a folder under the save folder
 // holding a header file ("Maindata.txt", a SaveSettings record) and one block file per
 // saved object ("0data.txt", "1data.txt", ...; Save records), each one JSON object.
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Scripts/GameEngine.h"
 #include "Scripts/SavePopUp.h"
 #include "Scripts/Type.h"
+#include "Scripts/WorldLimits.h"
 #include "platform/core/Files.h"
 #include "platform/core/JsonRecord.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Time.h"
+#include "platform/core/Utf8.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
@@ -24,18 +28,72 @@ namespace {
 // The tags that are saved, in the order their objects are written.
 const char* const kSavedTags[] = {"block", "virus", "antivirus", "cure"};
 
-// A header that claims more block files than any world could hold is damaged; reading
-// it as written would walk through millions of missing files.
-constexpr int kMaxSavedBlocks = 1000000;
-
 const Vector2 kDefaultGravity{0, -9.87f};
 
-void logRefusedName(const std::string& name) {
-    Log::Warningf(
-        "Save name \"{}\" refused: a save name may not contain \"/\", \"\\\" or \"..\"; "
-        "choose another name",
-        name);
+/// Why a name is not a valid save name ("" when it is one).
+std::string refusalReason(const std::string& name) {
+    if (!utf8::IsValid(name)) return "it is not valid UTF-8 text";
+    if (!utf8::IsPlainText(name)) return "it holds a control character";
+    if (name == ".") return "\".\" names the save folder itself";
+    return "a save name may not contain \"/\", \"\\\" or \"..\"";
 }
+
+void logRefusedName(const std::string& name) {
+    // The name is shown escaped: a newline or a stray byte in it cannot break the log.
+    Log::Warningf("Save name \"{}\" refused: {}; choose another name", utf8::Printable(name),
+                  refusalReason(name));
+}
+
+/// What to do about a failed write, from the reason the file system gave.
+std::string writeAdvice(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return "the disk is full; free some space in the data folder and save again";
+        case EROFS:
+            return "the data folder is on a read-only file system; start the game with a "
+                   "writable data folder (--data-dir) and save again";
+        case EACCES:
+        case EPERM:
+            return "the game may not write there; check the permissions of the data folder "
+                   "and save again";
+        case ENOTDIR:
+        case EEXIST:
+            return "a file stands where a folder of the save belongs; move it away and save "
+                   "again";
+        case EISDIR:
+            return "a folder stands where a file of the save belongs; move it away and save "
+                   "again";
+        default:
+            return "check the data folder and save again";
+    }
+}
+
+/// Removes the hidden temporary files that an interrupted save of this world left beside
+/// its record files (a finished write renames its temporary file away).
+void removeStaleTempFiles(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (file.size() > 1 && file[0] == '.' &&
+            file.find(GameEngine::SaveName + ".tmp") != std::string::npos &&
+            it->is_regular_file(ec))
+            stale.push_back(it->path());
+    }
+    for (const fs::path& p : stale) fs::remove(p, ec);
+}
+
+/// One load's budget of lines about missing or damaged block files: the first few are
+/// written in full, the rest only counted, so a header that claims a great many missing
+/// files cannot flood the log.
+struct LoadLogBudget {
+    bool active = false;
+    int problems = 0;
+    bool verbose() const { return !active || problems < world_limits::kMaxLoadLogLines; }
+};
+LoadLogBudget gLoadLog;
 
 bool isCustom(const GameObject& o) {
     return o.name.find("Custom") != std::string::npos;
@@ -77,16 +135,26 @@ bool writeRecordFile(const std::string& saveuid, const std::string& saveName,
 enum class ReadResult { Ok, Missing, Damaged };
 
 /// Reads a record file of the world save `name`; `out` is untouched unless Ok.
+/// A file larger than any the game writes is damaged without being parsed, and every value
+/// must lie within the world's limits; `verbose` false reads without a log line.
 template <class R>
-ReadResult readRecordFile(const std::string& name, const std::string& stem, R& out) {
+ReadResult readRecordFile(const std::string& name, const std::string& stem, R& out,
+                          bool verbose = true) {
     const std::string path = worldFolder("/" + name + "/") + stem + GameEngine::SaveName;
-    std::optional<std::string> text = Files::ReadText(path);
+    std::optional<std::string> text = Files::ReadText(path, world_limits::kMaxRecordFileBytes);
     if (!text) return ReadResult::Missing;
-    R r;
-    if (!FromJson(*text, r)) {
-        Log::Warningf("The world save file {} is damaged and is read as missing", path);
+    const auto damaged = [&](const std::string& why) {
+        if (verbose)
+            Log::Warningf("The world save file {} is damaged ({}) and is read as missing",
+                          utf8::Printable(path), why);
         return ReadResult::Damaged;
-    }
+    };
+    if (text->size() > world_limits::kMaxRecordFileBytes)
+        return damaged(fmt::format("larger than the {} bytes of any file the game writes",
+                                   world_limits::kMaxRecordFileBytes));
+    R r;
+    if (!FromJson(*text, r)) return damaged("not a JSON object of the record");
+    if (std::string why = world_limits::Check(r); !why.empty()) return damaged(why);
     out = std::move(r);
     return ReadResult::Ok;
 }
@@ -100,14 +168,8 @@ bool readHeader(const std::string& name, const std::string& stem, SaveSettings& 
         return false;
     }
     SaveSettings r;
-    ReadResult res = readRecordFile(name, stem, r);
-    if (res == ReadResult::Ok && (r.h < 0 || r.h > kMaxSavedBlocks)) {
-        Log::Warningf(
-            "The header of world save \"{}\" counts {} block files, which no world "
-            "holds; it is read as missing",
-            name, r.h);
-        res = ReadResult::Damaged;
-    }
+    // A count below 0 is a world of no blocks whose time and gravity still apply.
+    const ReadResult res = readRecordFile(name, stem, r);
     if (res != ReadResult::Ok) {
         Log::Info("Settings Load Error");
         Time::timeScale = 1;
@@ -150,8 +212,10 @@ Save recordOf(const GameObject& o) {
 }  // namespace
 
 bool GameEngine::IsValidSaveName(const std::string& name) {
+    // "." would make the save folder itself the world folder of a name; text that is not
+    // plain UTF-8 could not be stored as a preference nor shown in one log line.
     return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
+           name.find("..") == std::string::npos && name != "." && utf8::IsPlainText(name);
 }
 
 void GameEngine::SaveSettingsToJson(SaveSettings so, std::string saveuid, std::string saveName) {
@@ -175,8 +239,10 @@ Save GameEngine::LoadfromJson(std::string saveuid, int filename) {
         r.item = -1;
         return r;
     }
-    if (readRecordFile(saveuid, std::to_string(filename), r) != ReadResult::Ok) {
-        Log::Info("Load Error");
+    const bool verbose = gLoadLog.verbose();
+    if (readRecordFile(saveuid, std::to_string(filename), r, verbose) != ReadResult::Ok) {
+        if (verbose) Log::Info("Load Error");
+        if (gLoadLog.active) ++gLoadLog.problems;
         // -1 is the number loading skips, so a missing block never becomes block 0.
         r = Save{};
         r.item = -1;
@@ -204,23 +270,19 @@ void GameEngine::JsonSave() {
     header.gravity = Physics2D::gravity().y;
     header.h = static_cast<int>(objects.size());
     const std::string saveuid = "/" + name + "/";
+    removeStaleTempFiles(worldFolder(saveuid));
     // A failed write stops the save: the files already written are whole, and the rest
     // of the old save is left as it was rather than mixed further.
     if (!writeRecordFile(saveuid, "Main", ToJson(header))) {
-        Log::Errorf(
-            "World save \"{}\" was not written; free some space in the data folder and "
-            "save again",
-            name);
+        Log::Errorf("World save \"{}\" was not written: {}", name, writeAdvice(Files::lastError()));
         return;
     }
     for (int k = 0; k < header.h; ++k) {
         // The header write has just made the folder.
         if (!writeRecordFile(saveuid, std::to_string(k),
                              ToJson(recordOf(*objects[static_cast<size_t>(k)])), true)) {
-            Log::Errorf(
-                "World save \"{}\" stopped at block file {} of {}; free some space in the "
-                "data folder and save again",
-                name, k, header.h);
+            Log::Errorf("World save \"{}\" stopped at block file {} of {}: {}", name, k, header.h,
+                        writeAdvice(Files::lastError()));
             return;
         }
     }
@@ -237,6 +299,7 @@ void GameEngine::Load() {
 
     SaveSettings header;
     readHeader(name, "Main", header);
+    gLoadLog = LoadLogBudget{true, 0};
     for (int k = 0; k < header.h; ++k) {
         const Save s = LoadfromJson(name, k);
         if (s.item < 0 || s.item >= static_cast<int>(blocks.size())) continue;
@@ -259,6 +322,11 @@ void GameEngine::Load() {
             if (auto* rb = o.GetComponent<Rigidbody2D>()) rb->mass = s.mass;
         }
     }
+
+    if (gLoadLog.problems > world_limits::kMaxLoadLogLines)
+        Log::Infof("Load Error: {} more block files of world save \"{}\" were missing or damaged",
+                   gLoadLog.problems - world_limits::kMaxLoadLogLines, name);
+    gLoadLog = LoadLogBudget{};
 
     // Two toggles keep the paused flag and apply its time scale and icon again.
     Pause();

@@ -5,6 +5,7 @@
 #include "Scripts/GameEngine.h"
 #include "Scripts/Settings.h"
 #include "Scripts/ShowAd.h"
+#include "Scripts/WorldLimits.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/image/PngCodec.h"
@@ -112,7 +113,7 @@ void PanZoom::SelectOrbitMap() {
 
 bool PanZoom::loadSandPicture() {
     const std::string path = Files::persistentDataPath() + "/SaveData/sandimg.png";
-    auto bytes = Files::ReadBytes(path);
+    auto bytes = Files::ReadBytes(path, world_limits::kMaxPictureFileBytes);
     if (!bytes) {
         Log::Errorf(
             "Cannot read the sand picture {}; save a picture in the falling-sand scene to "
@@ -122,7 +123,10 @@ bool PanZoom::loadSandPicture() {
     }
     auto texture = std::make_shared<Texture>(2, 2);
     // A file that does not decode leaves the texture as the codec left it (logged there).
-    PngCodec::Decode(*bytes, *texture);
+    // A file larger than the largest picture the small map takes is refused unread.
+    PngCodec::Decode(*bytes, *texture,
+                     {world_limits::kMaxPictureWidth, world_limits::kMaxPictureHeight,
+                      world_limits::kMaxPictureFileBytes});
     texture->Apply();
     auto sprite = Sprite::Create(
         texture,

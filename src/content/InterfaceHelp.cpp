@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/BlockArt.h"
 #include "content/SandboxBuilders.h"
 #include "content/Widgets.h"
 #include "help/help.h"
@@ -12,6 +13,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 
 using namespace kestrel;
 using namespace widgets;
@@ -40,18 +42,18 @@ Rect fromTop(float x, float yTop, float w, float h) {
 }
 
 struct Parts {
-    Rect desc = fromTop(5, 5, 140, 57);
+    Rect desc = fromTop(5, 5, 225, 62.5f);
     Rect pause = fromTop(447.5f, 5, 27.5f, 22.5f);
     Rect spam = fromTop(417.5f, 5, 27.5f, 22.5f);
     Rect rotate = fromTop(387.5f, 5, 27.5f, 22.5f);
     Rect reset = fromTop(357.5f, 5, 27.5f, 22.5f);
     Rect exit = fromTop(327.5f, 5, 27.5f, 22.5f);
     Rect links = fromTop(267.5f, 5, 57.5f, 22.5f);
-    Rect help = fromTop(5, 67.5f, 27.5f, 17.5f);
-    Rect pan = fromTop(35, 67.5f, 50, 17.5f);
-    Rect options = fromTop(87.5f, 67.5f, 37.5f, 17.5f);
-    Rect reload = fromTop(127.5f, 67.5f, 32.5f, 17.5f);
-    Rect saveLoad = fromTop(210, 67.5f, 67.5f, 17.5f);
+    Rect help = fromTop(5, 72.5f, 27.5f, 17.5f);
+    Rect pan = fromTop(35, 72.5f, 50, 17.5f);
+    Rect options = fromTop(87.5f, 72.5f, 37.5f, 17.5f);
+    Rect reload = fromTop(127.5f, 72.5f, 32.5f, 17.5f);
+    Rect saveLoad = fromTop(210, 72.5f, 67.5f, 17.5f);
     Rect categories = {45, 28, 390, 16};
     Rect blocks = {2.5f, 2.5f, 475, 26};
 };
@@ -128,23 +130,32 @@ void BuildHelp(SandboxContext& ctx) {
     }
     GameObject& c = MakeCanvas(ctx.scene, "HelpCanvas", 30);
     ctx.canvases["HelpCanvas"] = &c;
-    Image& panel =
-        MakePanel(c, "HelpPanel", kCentre, {0, 0}, {1100, 900}, {0.06f, 0.07f, 0.1f, 0.95f});
-    GameObject& p = panel.gameObject();
+    // The panel's own object holds a screen-wide shade, so while the help is open the
+    // game's controls neither show through nor take presses.
+    GameObject& p = MakeRect(c, "HelpPanel", kCentre, {0, 0}, {1920, 1080});
+    p.GetComponent<RectTransform>()->Stretch();
+    p.tag = "UI";
+    {
+        auto& shade = p.AddComponent<Image>();
+        shade.sprite = BlockArt::White();
+        shade.color = {0, 0, 0, 0.6f};
+    }
     hp->panel = &p;
+    Image& card = MakePanel(p, "HelpCard", kCentre, {0, 0}, {1100, 900}, {0.06f, 0.07f, 0.1f, 1});
+    GameObject& k = card.gameObject();
 
-    GameObject& imgObj = MakeRect(p, "HelpImage", kTop, {0, -30}, {960, 540});
+    GameObject& imgObj = MakeRect(k, "HelpImage", kTop, {0, -30}, {960, 540});
     auto& img = imgObj.AddComponent<Image>();
     img.raycastTarget = false;
     img.preserveAspect = true;
     hp->helpImg = &img;
     hp->helpText =
-        &MakeLabel(p, "HelpCaption", "", kTop, {0, -590}, {1000, 170}, 32, TextAnchor::UpperCenter);
+        &MakeLabel(k, "HelpCaption", "", kTop, {0, -590}, {1000, 170}, 32, TextAnchor::UpperCenter);
 
-    Button& next = MakeButton(p, "HelpNextButton", "Next", kBottomRight, {-30, 30}, {240, 80},
+    Button& next = MakeButton(k, "HelpNextButton", "Next", kBottomRight, {-30, 30}, {240, 80},
                               {0.2f, 0.36f, 0.6f, 0.95f}, 34);
     next.onClick.AddListener(*hp, &help::Next);
-    Button& close = MakeButton(p, "HelpCloseButton", "Close", kBottomLeft, {30, 30}, {240, 80},
+    Button& close = MakeButton(k, "HelpCloseButton", "Close", kBottomLeft, {30, 30}, {240, 80},
                                {0.35f, 0.2f, 0.2f, 0.95f}, 34);
     close.onClick.AddListener(*hp, &help::ButtonPress);
 

@@ -211,11 +211,14 @@ void BuildInterfaceMenus(SandboxContext& ctx) {
     set->DestroyerUI = &destroyer;
     {
         GameObject& o = destroyer.gameObject();
-        Image& back = MakePanel(o, "DestroyerPanel", kRight, {-20, 0}, {520, 300}, kPanelBack);
-        MakeLabel(back.gameObject(), "DestroyerTitle", "Base Destroyer", kTop, {0, -10}, {500, 50},
+        // Lower left, under the in-play controls: the save and load panels and the custom
+        // block's editor open on the right.
+        Image& back =
+            MakePanel(o, "DestroyerPanel", kBottomLeft, {20, 280}, {700, 300}, kPanelBack);
+        MakeLabel(back.gameObject(), "DestroyerTitle", "Base Destroyer", kTop, {0, -10}, {680, 50},
                   34, TextAnchor::MiddleCenter, {1.f, 0.5f, 0.35f, 1});
-        set->DestroyerDescText = &MakeLabel(back.gameObject(), "DestroyerDesc", "", kTop, {0, -70},
-                                            {480, 220}, 26, TextAnchor::UpperLeft);
+        set->DestroyerDescText = &MakeLabel(back.gameObject(), "DestroyerDesc", "", kTop, {0, -66},
+                                            {660, 226}, 26, TextAnchor::UpperLeft);
     }
 
     // Multiplayer: the lobby panel moves out of view when the world starts.
@@ -297,7 +300,7 @@ void BuildInterfaceMenus(SandboxContext& ctx) {
         float x = 20;
         auto left = [&](const std::string& name, const std::string& caption, float w) -> Button& {
             Button& b =
-                MakeButton(*main, name, caption, kTopLeft, {x, -270}, {w, sz.y}, kButtonBlue, 26);
+                MakeButton(*main, name, caption, kTopLeft, {x, -290}, {w, sz.y}, kButtonBlue, 26);
             x += w + 10;
             return b;
         };
@@ -311,9 +314,11 @@ void BuildInterfaceMenus(SandboxContext& ctx) {
         pz->sandboxButton = &sand.gameObject();
         sand.gameObject().SetActive(false);
 
-        pz->heightText = &MakeLabel(*main, "HeightText", "Height: 0", kTopLeft, {20, -350},
+        pz->heightText = &MakeLabel(*main, "HeightText", "Height: 0", kTopLeft, {20, -365},
                                     {400, 50}, 30, TextAnchor::MiddleLeft);
-        Text& fps = MakeLabel(*main, "FPSText", "FPS: 60", kTop, {0, -20}, {300, 50}, 30);
+        // Under the world's buttons, clear of them and of the description.
+        Text& fps = MakeLabel(*main, "FPSText", "FPS: 60", kTopRight, {-20, -120}, {300, 50}, 30,
+                              TextAnchor::MiddleRight);
         fps.gameObject().AddComponent<tps>().fpsText = &fps;
     }
 
@@ -321,7 +326,9 @@ void BuildInterfaceMenus(SandboxContext& ctx) {
     {
         GameObject& t = s.CreateTemplate("SandboxMode");
         t.AddComponent<RectTransform>();
-        t.AddComponent<Canvas>().sortingOrder = 6;
+        auto& modeCanvas = t.AddComponent<Canvas>();
+        modeCanvas.sortingOrder = 6;
+        modeCanvas.screenMatchMode = ScreenMatchMode::Expand;
         GameObject& l = s.CreateTemplate("SandboxModeLabel", &t);
         l.AddComponent<RectTransform>().Anchor(kTop, {0, -30}, {1000, 60});
         auto& label = l.AddComponent<Text>();

@@ -36,11 +36,11 @@ void BuildMainCanvas(SandboxContext& ctx) {
 
     // Description of the selected kind, top left.
     Image& descBack =
-        MakePanel(canvas, "DescPanel", kTopLeft, {20, -20}, {560, 230}, {0, 0, 0, 0.45f});
+        MakePanel(canvas, "DescPanel", kTopLeft, {20, -20}, {900, 250}, {0, 0, 0, 0.45f});
     descBack.raycastTarget = false;
     descBack.gameObject().tag = "Untagged";
     world.desc =
-        &MakeLabel(canvas, "Desc", "", kTopLeft, {36, -30}, {530, 210}, 28, TextAnchor::UpperLeft);
+        &MakeLabel(canvas, "Desc", "", kTopLeft, {36, -30}, {870, 230}, 28, TextAnchor::UpperLeft);
 
     // The world's buttons, top right.
     const Vector2 sz{110, 90};
@@ -79,7 +79,7 @@ void BuildMainCanvas(SandboxContext& ctx) {
 
     // The small rotation indicator beside the description.
     {
-        GameObject& mini = MakeRect(canvas, "RotTextM", kTopLeft, {590, -20}, {50, 50});
+        GameObject& mini = MakeRect(canvas, "RotTextM", kTopLeft, {930, -20}, {50, 50});
         auto& img = mini.AddComponent<Image>();
         img.raycastTarget = false;
         img.sprite = BlockArt::Make(ArtShape::Triangle, 24, 24, {240, 240, 240}, "");

@@ -92,9 +92,9 @@ void BuildStoragePanels(SandboxContext& ctx) {
     // show and hide with it.
     auto mainIt = ctx.canvases.find("Main");
     GameObject& bar = mainIt != ctx.canvases.end() && mainIt->second ? *mainIt->second : canvas;
-    Button& saveToggle = MakeButton(bar, "SavePanelButton", "Save", kTopLeft, {840, -270},
+    Button& saveToggle = MakeButton(bar, "SavePanelButton", "Save", kTopLeft, {840, -290},
                                     {130, 70}, kButtonBlue, 26);
-    Button& loadToggle = MakeButton(bar, "LoadPanelButton", "Load", kTopLeft, {980, -270},
+    Button& loadToggle = MakeButton(bar, "LoadPanelButton", "Load", kTopLeft, {980, -290},
                                     {130, 70}, kButtonBlue, 26);
 
     // The save panel. Its component sits on an always-active holder so that it starts

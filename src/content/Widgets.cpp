@@ -12,7 +12,10 @@ namespace widgets {
 GameObject& MakeCanvas(Scene& scene, const std::string& name, int sortingOrder, bool active) {
     GameObject& c = scene.CreateGameObject(name);
     c.AddComponent<RectTransform>();
-    c.AddComponent<Canvas>().sortingOrder = sortingOrder;
+    auto& canvas = c.AddComponent<Canvas>();
+    canvas.sortingOrder = sortingOrder;
+    // The whole 1920 x 1080 layout stays on the screen from 4:3 to 21:9.
+    canvas.screenMatchMode = ScreenMatchMode::Expand;
     c.SetActive(active);
     return c;
 }

@@ -30,7 +30,8 @@ inline constexpr Vector2 kBottom{0.5f, 0};
 inline constexpr Vector2 kLeft{0, 0.5f};
 inline constexpr Vector2 kRight{1, 0.5f};
 
-/// A root canvas filling the screen; hidden when `active` is false.
+/// A root canvas filling the screen, its 1920 x 1080 reference area always wholly on the
+/// screen (Expand); hidden when `active` is false.
 GameObject& MakeCanvas(kestrel::Scene& scene, const std::string& name, int sortingOrder,
                        bool active = true);
 /// An empty rectangle (a group) inside `parent`.

@@ -92,10 +92,26 @@ void buildEditor(SandboxContext& ctx) {
         slider.minValue = 0;
         slider.maxValue = s.max;
         slider.value = s.start;
+        // The fill spans the track from its left end to the value (its anchors follow the
+        // value, its size adds nothing to them); the knob's slide area is the whole track,
+        // so the knob's centre and a press mark the same value.
         Image& fill = MakePanel(track.gameObject(), std::string(s.name) + " Fill", kLeft, {0, 0},
-                                {290, 30}, s.fill);
+                                {0, 0}, s.fill);
         fill.raycastTarget = false;
-        slider.fillRect = fill.gameObject().GetComponent<RectTransform>();
+        fill.gameObject().tag = "Untagged";
+        auto* fillRt = fill.gameObject().GetComponent<RectTransform>();
+        fillRt->anchorMin = {0, 0};
+        fillRt->anchorMax = {slider.normalizedValue(), 1};
+        fillRt->pivot = {0, 0.5f};
+        slider.fillRect = fillRt;
+        GameObject& area = MakeRect(track.gameObject(), std::string(s.name) + " Handle Slide Area",
+                                    kCentre, {0, 0}, {290, 30});
+        area.GetComponent<RectTransform>()->Stretch();
+        Image& knob = MakePanel(area, std::string(s.name) + " Handle", kCentre, {0, 0}, {22, 46},
+                                Color{0.95f, 0.95f, 0.97f, 1});
+        knob.raycastTarget = false;
+        knob.gameObject().tag = "Untagged";
+        slider.handleRect = knob.gameObject().GetComponent<RectTransform>();
         editor.sliders.emplace_back(&slider);
         y -= 66;
     }
@@ -196,7 +212,7 @@ void buildBaseDestroyer(SandboxContext& ctx) {
         Log::Error("The generate button needs the \"DestroyerCanvas\" canvas");
         return;
     }
-    MakeButton(*canvas, "GenerateBaseButton", "Generate Base", kRight, {-20, -195}, {520, 70},
+    MakeButton(*canvas, "GenerateBaseButton", "Generate Base", kBottomLeft, {20, 200}, {700, 70},
                kButtonBlue, 32)
         .onClick.AddListener(gen, &GenerateBase::GenerateABase);
 }

@@ -1,5 +1,7 @@
 #include "platform/core/Application.h"
 
+#include <exception>
+
 #include "platform/core/Log.h"
 
 namespace kestrel {
@@ -16,6 +18,20 @@ bool Application::quitRequested() {
     return gQuit;
 }
 
+void Application::RequestQuit() {
+    if (gQuit) return;  // already on the way out
+    if (quitHandler) {
+        // A copy: the handler may replace or clear itself.
+        auto handler = quitHandler;
+        try {
+            handler();
+        } catch (const std::exception& e) {
+            Log::Errorf("The game could not finish its exit ({}); quitting anyway", e.what());
+        }
+    }
+    Quit();
+}
+
 void Application::OpenURL(const std::string& url) {
     gLastUrl = url;
     if (urlOpener)
@@ -30,6 +46,7 @@ const std::string& Application::lastOpenedURL() {
 
 void Application::ResetState() {
     gQuit = false;
+    quitHandler = nullptr;
     gLastUrl.clear();
 }
 

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +22,7 @@ namespace kestrel {
 
 namespace {
 std::string gDataPath;
+int gLastError = 0;
 
 bool writeAtomic(const std::string& path, const char* data, size_t size, unsigned mode) {
     // The temporary file sits beside the target so the rename cannot cross file systems.
@@ -31,6 +34,7 @@ bool writeAtomic(const std::string& path, const char* data, size_t size, unsigne
                       std::to_string(::getpid()) + "-" + std::to_string(counter++);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {
+        gLastError = errno;
         Log::Errorf("Cannot write {}: {}", path, std::strerror(errno));
         return false;
     }
@@ -48,6 +52,7 @@ bool writeAtomic(const std::string& path, const char* data, size_t size, unsigne
         ssize_t n = ::write(fd, data + done, limit - done);
         if (n < 0) {
             if (errno == EINTR) continue;
+            gLastError = errno;
             Log::Errorf("Cannot write {}: {}", path, std::strerror(errno));
             ::close(fd);
             ::unlink(name.data());
@@ -59,10 +64,12 @@ bool writeAtomic(const std::string& path, const char* data, size_t size, unsigne
     if (simulateCrash) {
         // As if the program died here: the target was never touched.
         ::unlink(name.data());
+        gLastError = EINTR;
         Log::Errorf("Cannot write {}: interrupted", path);
         return false;
     }
     if (std::rename(name.data(), path.c_str()) != 0) {
+        gLastError = errno;
         Log::Errorf("Cannot write {}: {}", path, std::strerror(errno));
         ::unlink(name.data());
         return false;
@@ -101,7 +108,10 @@ bool Files::DirectoryExists(const std::string& path) {
 bool Files::CreateDirectory(const std::string& path) {
     std::error_code ec;
     fs::create_directories(path, ec);
-    return fs::is_directory(path, ec);
+    std::error_code probe;
+    if (fs::is_directory(path, probe)) return true;
+    gLastError = ec ? ec.value() : ENOTDIR;
+    return false;
 }
 
 std::optional<std::string> Files::ReadText(const std::string& path) {
@@ -116,6 +126,36 @@ std::optional<std::vector<std::uint8_t>> Files::ReadBytes(const std::string& pat
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+namespace {
+template <class Buffer>
+std::optional<Buffer> readUpTo(const std::string& path, std::size_t maxBytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    Buffer out;
+    const std::size_t want = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
+    char chunk[16384];
+    while (out.size() < want && in) {
+        const std::size_t n = std::min(sizeof chunk, want - out.size());
+        in.read(chunk, static_cast<std::streamsize>(n));
+        out.insert(out.end(), chunk, chunk + in.gcount());
+    }
+    return out;
+}
+}  // namespace
+
+std::optional<std::string> Files::ReadText(const std::string& path, std::size_t maxBytes) {
+    return readUpTo<std::string>(path, maxBytes);
+}
+
+std::optional<std::vector<std::uint8_t>> Files::ReadBytes(const std::string& path,
+                                                          std::size_t maxBytes) {
+    return readUpTo<std::vector<std::uint8_t>>(path, maxBytes);
+}
+
+int Files::lastError() {
+    return gLastError;
 }
 
 bool Files::WriteText(const std::string& path, const std::string& text, unsigned mode) {

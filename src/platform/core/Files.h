@@ -23,6 +23,13 @@ class Files {
     static bool CreateDirectory(const std::string& path);
     static std::optional<std::string> ReadText(const std::string& path);
     static std::optional<std::vector<std::uint8_t>> ReadBytes(const std::string& path);
+    /// Reads at most maxBytes + 1 bytes, so a caller that finds more than maxBytes knows the
+    /// file is too large without having read all of it.
+    static std::optional<std::string> ReadText(const std::string& path, std::size_t maxBytes);
+    static std::optional<std::vector<std::uint8_t>> ReadBytes(const std::string& path,
+                                                              std::size_t maxBytes);
+    /// The errno of the last failed write or folder creation (0 before any).
+    static int lastError();
     /// Atomic replace; false (and a log line) on failure. `mode` is the new file's
     /// permission bits.
     static bool WriteText(const std::string& path, const std::string& text, unsigned mode = 0644);

@@ -2,13 +2,19 @@
 /// Plain records with public fields, written as one JSON object with the keys in
 /// declaration order and no line breaks. Floats are written in their shortest form that
 /// reads back to the same 32-bit value. Reading ignores unknown keys and leaves missing
-/// keys at their defaults; a value of the wrong type makes the whole read fail.
+/// keys at their defaults; a value of the wrong type, or a number the field cannot hold
+/// (an int beyond its range, a float beyond the float range), makes the whole read fail.
+/// Reading takes time linear in the text: unknown keys are dropped as they are parsed.
 ///
 ///     struct Save { int item = -1; float posX = 0; std::string tag; };
 ///     KESTREL_JSON_RECORD(Save, item, posX, tag)
 ///
 ///     std::string text = ToJson(save);
 ///     Save s; bool ok = FromJson(text, s);
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
@@ -86,8 +92,8 @@ concept JsonRecordType = requires(const T* p) {
 
 template <class T>
 void PutValue(ordered_json& j, const T& v);
-template <class T>
-bool GetValue(const ordered_json& j, T& v);
+template <class J, class T>
+bool GetValue(const J& j, T& v);
 
 template <class R>
 ordered_json RecordToJson(const R& r) {
@@ -97,8 +103,8 @@ ordered_json RecordToJson(const R& r) {
     return j;
 }
 
-template <class R>
-bool RecordFromJson(const ordered_json& j, R& r) {
+template <class J, class R>
+bool RecordFromJson(const J& j, R& r) {
     if (!j.is_object()) return false;
     bool ok = true;
     std::apply(
@@ -120,29 +126,49 @@ void PutValue(ordered_json& j, const T& v) {
     }
 }
 
-template <class T>
-bool GetValue(const ordered_json& j, T& v) {
+template <class J, class T>
+bool GetValue(const J& j, T& v) {
     if constexpr (JsonRecordType<T>) {
         return RecordFromJson(j, v);
     } else if constexpr (std::is_same_v<T, bool>) {
         if (!j.is_boolean()) return false;
-        v = j.get<bool>();
+        v = j.template get<bool>();
         return true;
     } else if constexpr (std::is_integral_v<T>) {
+        // Only what the field can hold: 2147483648 for an int is not a wrapped-round value.
+        using L = std::numeric_limits<T>;
+        if (j.is_number_unsigned()) {
+            const std::uint64_t u = j.template get<std::uint64_t>();
+            if (u > static_cast<std::uint64_t>(L::max())) return false;
+            v = static_cast<T>(u);
+            return true;
+        }
         if (!j.is_number_integer()) return false;
-        v = j.get<T>();
+        const std::int64_t i = j.template get<std::int64_t>();
+        if constexpr (std::is_signed_v<T>) {
+            if (i < static_cast<std::int64_t>(L::min()) || i > static_cast<std::int64_t>(L::max()))
+                return false;
+        } else {
+            if (i < 0 || static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(L::max()))
+                return false;
+        }
+        v = static_cast<T>(i);
         return true;
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) return false;
-        v = j.get<T>();
+        // 1e39 is a JSON number but no float: it would read as infinity.
+        const double d = j.template get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+            return false;
+        v = static_cast<T>(d);
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) return false;
-        v = j.get<std::string>();
+        v = j.template get<std::string>();
         return true;
     } else {
         try {
-            v = j.get<T>();
+            v = j.template get<T>();
             return true;
         } catch (const std::exception&) {
             return false;
@@ -161,7 +187,21 @@ std::string ToJson(const R& r) {
 /// `r` may then be partly filled, so read into a scratch record.
 template <class R>
 bool FromJson(const std::string& text, R& r) {
-    ordered_json j = ordered_json::parse(text, nullptr, false);
+    // Key order does not matter when reading, so a tree map holds the values; and keys the
+    // record does not have are dropped as they are met, so thousands of them cost no more
+    // than skipping their text.
+    using json = nlohmann::json;
+    const auto known = [](const std::string& key) {
+        bool found = false;
+        std::apply([&](auto... f) { ((found = found || key == f.key), ...); },
+                   KestrelJsonFields(static_cast<const R*>(nullptr)));
+        return found;
+    };
+    const json::parser_callback_t keep = [&](int depth, json::parse_event_t event, json& parsed) {
+        return event != json::parse_event_t::key || depth != 1 ||
+               known(parsed.template get<std::string>());
+    };
+    json j = json::parse(text, keep, false);
     if (j.is_discarded()) return false;
     return detail::RecordFromJson(j, r);
 }

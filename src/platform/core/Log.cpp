@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace kestrel {
 
@@ -10,7 +11,26 @@ std::mutex gMutex;
 std::vector<LogEntry> gEntries;
 bool gEcho = true;
 std::FILE* gFile = nullptr;
+std::string gPath;
+long gFileBytes = 0;
 constexpr size_t kMaxEntries = 100000;
+
+// The log file is bounded: past this size it becomes "<name>.1" (replacing an older one)
+// and a fresh file starts, so a long run or a flood of lines never fills the disk.
+constexpr long kMaxFileBytes = 1024 * 1024;
+
+void openFile() {
+    gFile = std::fopen(gPath.c_str(), "a");
+    gFileBytes = gFile ? std::ftell(gFile) : 0;
+    if (gFileBytes < 0) gFileBytes = 0;
+}
+
+void rotateIfFull() {
+    if (!gFile || gFileBytes < kMaxFileBytes) return;
+    std::fclose(gFile);
+    std::rename(gPath.c_str(), (gPath + ".1").c_str());
+    openFile();
+}
 
 const char* prefix(LogLevel l) {
     switch (l) {
@@ -33,8 +53,10 @@ void Log::write(LogLevel level, std::string_view text) {
     gEntries.push_back({level, std::string(text)});
     if (gEcho) std::fprintf(stderr, "%s%.*s\n", prefix(level), int(text.size()), text.data());
     if (gFile) {
-        std::fprintf(gFile, "%s%.*s\n", prefix(level), int(text.size()), text.data());
+        const int n = std::fprintf(gFile, "%s%.*s\n", prefix(level), int(text.size()), text.data());
         std::fflush(gFile);
+        if (n > 0) gFileBytes += n;
+        rotateIfFull();
     }
 }
 
@@ -69,7 +91,11 @@ bool Log::Contains(std::string_view part) {
 void Log::SetFile(const std::string& path) {
     std::lock_guard l(gMutex);
     if (gFile) std::fclose(gFile);
-    gFile = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+    gFile = nullptr;
+    gPath = path;
+    if (path.empty()) return;
+    openFile();
+    rotateIfFull();
 }
 
 void Log::SetEcho(bool on) {

@@ -50,7 +50,8 @@ class Log {
     static bool Contains(std::string_view part);
     static int Count(std::string_view text);
 
-    /// Appends every later line to this file ("" to stop).
+    /// Appends every later line to this file ("" to stop). Past 1 MiB the file is renamed
+    /// to the same name + ".1" (replacing an older one) and a new file begins.
     static void SetFile(const std::string& path);
     static void SetEcho(bool toStderr);
 };

@@ -2,10 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 
 namespace kestrel {
 
@@ -26,8 +29,11 @@ struct Store {
         auto text = Files::ReadText(path);
         json j = text ? json::parse(*text, nullptr, false) : json();
         if (!text || j.is_discarded() || !j.is_object()) {
-            // Keep the broken file aside for the player; start afresh.
+            // Keep the broken file aside for the player; start afresh. A credential file
+            // may still hold secrets, so what is set aside is readable by the user only,
+            // whatever mode the broken file had.
             std::string aside = path + ".corrupt";
+            if (mode == 0600) chmod(path.c_str(), 0600);
             std::rename(path.c_str(), aside.c_str());
             Log::Errorf(
                 "The {} file {} could not be read; it was moved to {} and the game "
@@ -38,8 +44,32 @@ struct Store {
         data = std::move(j);
         if (mode == 0600) chmod(path.c_str(), 0600);
     }
+    /// Stores one value; text that is not valid UTF-8 (which JSON cannot hold) is refused
+    /// with a log line and leaves the store as it was. Never throws.
+    bool set(const std::string& key, json value) {
+        const bool textOk =
+            !value.is_string() || utf8::IsValid(value.get_ref<const std::string&>());
+        if (!utf8::IsValid(key) || !textOk) {
+            // The value itself never goes to the log: it may be a password.
+            Log::Errorf("The {} entry \"{}\" was not stored: its {} is not valid UTF-8 text", what,
+                        utf8::Printable(key), textOk ? "key" : "value");
+            return false;
+        }
+        data[key] = std::move(value);
+        save();
+        return true;
+    }
     void save() {
-        if (!path.empty()) Files::WriteText(path, data.dump(), mode);
+        if (path.empty()) return;
+        std::string text;
+        try {
+            text = data.dump();
+        } catch (const std::exception& e) {
+            Log::Errorf("The {} could not be written ({}); the file keeps its earlier entries",
+                        what, e.what());
+            return;
+        }
+        Files::WriteText(path, text, mode);
     }
 };
 
@@ -60,12 +90,20 @@ void Prefs::Open(const std::string& path) {
 int Prefs::GetInt(const std::string& key, int def) {
     auto& d = prefs().data;
     auto it = d.find(key);
-    return it != d.end() && it->is_number_integer() ? it->get<int>() : def;
+    if (it == d.end() || !it->is_number_integer()) return def;
+    // A number beyond an int is not wrapped round into one.
+    if (it->is_number_unsigned())
+        return it->get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
+                   ? it->get<int>()
+                   : def;
+    const std::int64_t v = it->get<std::int64_t>();
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()
+               ? static_cast<int>(v)
+               : def;
 }
 
 void Prefs::SetInt(const std::string& key, int value) {
-    prefs().data[key] = value;
-    prefs().save();
+    prefs().set(key, value);
 }
 
 float Prefs::GetFloat(const std::string& key, float def) {
@@ -75,8 +113,7 @@ float Prefs::GetFloat(const std::string& key, float def) {
 }
 
 void Prefs::SetFloat(const std::string& key, float value) {
-    prefs().data[key] = static_cast<double>(value);
-    prefs().save();
+    prefs().set(key, static_cast<double>(value));
 }
 
 std::string Prefs::GetString(const std::string& key, const std::string& def) {
@@ -86,8 +123,7 @@ std::string Prefs::GetString(const std::string& key, const std::string& def) {
 }
 
 void Prefs::SetString(const std::string& key, const std::string& value) {
-    prefs().data[key] = value;
-    prefs().save();
+    prefs().set(key, value);
 }
 
 bool Prefs::HasKey(const std::string& key) {
@@ -114,8 +150,7 @@ std::string CredentialStore::Get(const std::string& key) {
 }
 
 void CredentialStore::Set(const std::string& key, const std::string& value) {
-    creds().data[key] = value;
-    creds().save();
+    creds().set(key, value);
 }
 
 void CredentialStore::Clear(const std::string& key) {

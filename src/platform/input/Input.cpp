@@ -14,6 +14,13 @@ float Input::GetAxis(std::string_view name) {
     return 0.f;
 }
 
+bool Input::readKey(const std::unordered_set<std::string>& keys, std::string_view name) {
+    const InputState& s = state();
+    std::string key(name);
+    if (s.textFocus || s.keysForText.count(key)) return false;
+    return keys.count(key) > 0;
+}
+
 void InputState::PressPointer(Vector2 screen, int button) {
     pointer = screen;
     if (!held[button]) down[button] = true;
@@ -38,6 +45,8 @@ void InputState::EndFrame() {
     for (int i = 0; i < 3; ++i) down[i] = up[i] = false;
     keysDown.clear();
     keysUp.clear();
+    // A key typed into a field stays the field's through the frame it is released in.
+    std::erase_if(keysForText, [this](const std::string& k) { return !keysHeld.count(k); });
     scroll = 0;
     typed.clear();
     backspace = enter = false;

@@ -34,6 +34,12 @@ struct InputState {
     std::string typed;
     bool backspace = false;
     bool enter = false;
+    /// Set by the UI while a text field has the keyboard: keys are text then, and the
+    /// key queries read nothing.
+    bool textFocus = false;
+    /// Keys that went down while a text field had the keyboard; they belong to the field
+    /// until they are released, even if the field lets go first.
+    std::unordered_set<std::string> keysForText;
 
     void MovePointer(Vector2 screen) { pointer = screen; }
     void PressPointer(Vector2 screen, int button = 0);
@@ -58,15 +64,17 @@ class Input {
     static Touch GetTouch(int i) { return state().touches.at(static_cast<size_t>(i)); }
 
     /// Keys by lower-case name: "a".."z", "0".."9", "space", "escape", "return",
-    /// "backspace", "left", "right", "up", "down".
-    static bool GetKey(std::string_view name) { return state().keysHeld.count(std::string(name)); }
-    static bool GetKeyDown(std::string_view name) {
-        return state().keysDown.count(std::string(name));
-    }
-    static bool GetKeyUp(std::string_view name) { return state().keysUp.count(std::string(name)); }
+    /// "backspace", "left", "right", "up", "down". While a text field has the keyboard
+    /// (and for keys pressed then, until released) these read false: the keys are text.
+    static bool GetKey(std::string_view name) { return readKey(state().keysHeld, name); }
+    static bool GetKeyDown(std::string_view name) { return readKey(state().keysDown, name); }
+    static bool GetKeyUp(std::string_view name) { return readKey(state().keysUp, name); }
 
     /// "Mouse ScrollWheel": wheel movement this frame (positive away from the user).
     static float GetAxis(std::string_view name);
+
+  private:
+    static bool readKey(const std::unordered_set<std::string>& keys, std::string_view name);
 };
 
 }  // namespace kestrel

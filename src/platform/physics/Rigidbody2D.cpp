@@ -197,10 +197,14 @@ void Rigidbody2D::setSimulated(bool on) {
 
 void Rigidbody2D::setMass(float m) {
     if (!(m >= 0.0001f)) {
-        Log::Warningf(
-            "Rigidbody2D on \"{}\": mass {} is too small; using 0.0001 (set a mass above 0)",
-            gameObject().name, m);
+        if (!massWarned_)
+            Log::Warningf(
+                "Rigidbody2D on \"{}\": mass {} is too small; using 0.0001 (set a mass above 0)",
+                gameObject().name, m);
+        massWarned_ = true;
         m = 0.0001f;
+    } else {
+        massWarned_ = false;
     }
     mass_ = m;
     applyMass();

@@ -67,7 +67,8 @@ class Rigidbody2D : public Behaviour<Rigidbody2D>, private TransformObserver {
     PhysicsProperty<Rigidbody2D, bool, &Rigidbody2D::getSimulated, &Rigidbody2D::setSimulated>
         simulated{this};
     /// Mass in kilograms, set explicitly (never derived from the shapes' areas); the
-    /// rotational inertia follows the attached shapes scaled to this mass. At least 0.0001.
+    /// rotational inertia follows the attached shapes scaled to this mass. At least 0.0001;
+    /// a smaller value is clamped with a warning (once until a valid mass is set).
     PhysicsProperty<Rigidbody2D, float, &Rigidbody2D::getMass, &Rigidbody2D::setMass> mass{this};
     /// Linear velocity in world units per second.
     PhysicsProperty<Rigidbody2D, Vector2, &Rigidbody2D::getVelocity, &Rigidbody2D::setVelocity>
@@ -139,6 +140,9 @@ class Rigidbody2D : public Behaviour<Rigidbody2D>, private TransformObserver {
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
     bool simulated_ = true;
     float mass_ = 1.f;
+    // Set once the too-small-mass warning was given; a valid mass arms it again. Code that
+    // writes the same bad mass every step gets one line, not one a step.
+    bool massWarned_ = false;
     Vector2 velocity_;
     float angularVelocity_ = 0;  // degrees per second
     float gravityScale_ = 1.f;

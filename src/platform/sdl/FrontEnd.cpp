@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/core/WindowFit.h"
 #include "platform/input/Input.h"
 #include "platform/render/FrameBuilder.h"
 #include "platform/sdl/SdlDrawer.h"
@@ -26,6 +28,34 @@ constexpr float kHeadlessFrameTime = 1.f / 60.f;
 // A frame that took longer than this (a stall, a debugger) counts as this long.
 constexpr float kLongestFrame = 0.25f;
 constexpr int kHeadlessDefaultFrames = 60;
+
+// Set by SIGTERM / SIGINT; the frame loop turns it into the game's own exit.
+volatile std::sig_atomic_t gTerminate = 0;
+
+extern "C" void onTerminate(int) {
+    gTerminate = 1;
+}
+
+/// Routes SIGTERM and SIGINT to the flag while the frames run; puts back what was there.
+class TerminationRequests {
+  public:
+    TerminationRequests() {
+        gTerminate = 0;
+        term_ = std::signal(SIGTERM, onTerminate);
+        int_ = std::signal(SIGINT, onTerminate);
+    }
+    ~TerminationRequests() {
+        std::signal(SIGTERM, term_ == SIG_ERR ? SIG_DFL : term_);
+        std::signal(SIGINT, int_ == SIG_ERR ? SIG_DFL : int_);
+    }
+    TerminationRequests(const TerminationRequests&) = delete;
+    TerminationRequests& operator=(const TerminationRequests&) = delete;
+    static bool requested() { return gTerminate != 0; }
+
+  private:
+    void (*term_)(int) = SIG_DFL;
+    void (*int_)(int) = SIG_DFL;
+};
 }  // namespace
 
 struct FrontEnd::Impl {
@@ -58,6 +88,8 @@ struct FrontEnd::Impl {
     }
 
     bool openHeadless() {
+        // Termination requests are the front end's to handle (see Run), not SDL's.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(0) != 0) {
             std::fprintf(stderr, "kestrel: SDL failed to start: %s\n", SDL_GetError());
             return false;
@@ -75,6 +107,7 @@ struct FrontEnd::Impl {
     }
 
     bool openWindow() {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr,
                          "kestrel: no display available (%s); run with --headless to play "
@@ -93,6 +126,7 @@ struct FrontEnd::Impl {
                          "window\n");
             return false;
         }
+        fitToDisplay();
         window = SDL_CreateWindow("Kestrel Sandbox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   opt.width, opt.height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -127,6 +161,19 @@ struct FrontEnd::Impl {
         return true;
     }
 
+    /// Shrinks the asked-for window size, keeping its shape, until it and its title bar
+    /// fit the display's usable area (what the task bars leave free).
+    void fitToDisplay() {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+        WindowSize fitted = FitWindow({opt.width, opt.height}, {usable.w, usable.h});
+        if (fitted.width != opt.width || fitted.height != opt.height)
+            Log::Infof("The window is {}x{} to fit the display's {}x{}", fitted.width,
+                       fitted.height, usable.w, usable.h);
+        opt.width = fitted.width;
+        opt.height = fitted.height;
+    }
+
     void updateScreenSize() {
         int w = 0, h = 0;
         if (SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && w > 0 && h > 0) {
@@ -151,10 +198,13 @@ struct FrontEnd::Impl {
     int runHeadless(Engine& engine) {
         int frames = opt.frames > 0 ? opt.frames : kHeadlessDefaultFrames;
         RenderFrame frame;
+        Log::Infof("Running {} frames headless", frames);
         for (int i = 0; i < frames && !Application::quitRequested(); ++i) {
             engine.Frame(kHeadlessFrameTime);
             FrameBuilder::Build(engine.scene(), frame);
             offscreen->Draw(frame);
+            // Checked after a frame, so the scene has started and can save on the way out.
+            if (TerminationRequests::requested()) Application::RequestQuit();
         }
         return writeScreenshot(nullptr) ? 0 : 1;
     }
@@ -167,7 +217,10 @@ struct FrontEnd::Impl {
         int done = 0;
         int code = 0;
         while (true) {
-            if (!pump.Pump(Input::state())) break;
+            // The window's close and a termination request leave as the game's Exit does.
+            if (!pump.Pump(Input::state()) || TerminationRequests::requested())
+                Application::RequestQuit();
+            if (Application::quitRequested()) break;
             updateScreenSize();
             Uint64 now = SDL_GetPerformanceCounter();
             float dt = static_cast<float>(now - last) / static_cast<float>(freq);
@@ -214,6 +267,7 @@ bool FrontEnd::Open() {
 }
 
 int FrontEnd::Run(Engine& engine) {
+    TerminationRequests requests;
     return impl_->opt.headless ? impl_->runHeadless(engine) : impl_->runWindowed(engine);
 }
 

@@ -91,6 +91,7 @@ float Canvas::scaleFactor() const {
     float w = static_cast<float>(std::max(Screen::width, 1));
     float h = static_cast<float>(std::max(Screen::height, 1));
     float rw = std::max(referenceResolution.x, 1.f), rh = std::max(referenceResolution.y, 1.f);
+    if (screenMatchMode == ScreenMatchMode::Expand) return std::min(w / rw, h / rh);
     float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
     // Blend the two ratios in log space, so a 2× wider and 2× shorter screen keeps scale 1
     // at a half match.

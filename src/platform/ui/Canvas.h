@@ -1,7 +1,9 @@
 #pragma once
 /// The root of a tree of UI objects, drawn over the world. A root canvas covers the
 /// screen and scales its tree from `referenceResolution` to the window ("scale with
-/// screen size"; `matchWidthOrHeight` 1 follows the height, 0 the width). A disabled
+/// screen size"; `matchWidthOrHeight` 1 follows the height, 0 the width), or with
+/// `ScreenMatchMode::Expand` so that the whole reference area fits on the screen and the
+/// canvas grows along the screen's longer side. A disabled
 /// canvas (enabled = false) is neither drawn nor hit by raycasts, but its objects stay
 /// active and can still be found by tag or name. Canvases draw in `sortingOrder` (higher
 /// on top), then in creation order; inside a canvas, later children draw over earlier ones.
@@ -21,6 +23,16 @@ class Scene;
 class DrawList;
 class Graphic;
 
+/// How a root canvas's reference area meets the screen.
+enum class ScreenMatchMode {
+    /// Blends the width and height ratios by `matchWidthOrHeight`; at another aspect the
+    /// reference area is cut off on one side.
+    MatchWidthOrHeight,
+    /// The smaller of the two ratios: every reference pixel is on the screen at any
+    /// aspect, and the canvas has room to spare along the longer side.
+    Expand,
+};
+
 class Canvas : public Behaviour<Canvas> {
   public:
     Canvas() = default;
@@ -30,6 +42,7 @@ class Canvas : public Behaviour<Canvas> {
     int sortingOrder = 0;
     Vector2 referenceResolution{1920, 1080};
     float matchWidthOrHeight = 1.f;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
 
     /// True when no ancestor carries a Canvas.
     bool isRootCanvas() const;

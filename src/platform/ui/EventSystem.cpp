@@ -12,6 +12,11 @@
 
 namespace kestrel {
 
+EventSystem::~EventSystem() {
+    // No field is left to own the keyboard.
+    Input::state().textFocus = false;
+}
+
 EventSystem* EventSystem::current() {
     if (!Engine::HasInstance()) return nullptr;
     return &Engine::Get().scene().GetOrAddSystem<EventSystem>();
@@ -59,10 +64,23 @@ Selectable* EventSystem::controlAt(const std::vector<RaycastResult>& hits) const
     return nullptr;
 }
 
+void EventSystem::routeKeys() const {
+    InputState& in = Input::state();
+    const InputField* f = focus_.get();
+    in.textFocus = f && f->IsInteractable();
+    if (in.textFocus) in.keysForText.insert(in.keysDown.begin(), in.keysDown.end());
+}
+
+void EventSystem::DropFocus() {
+    focus_.reset();
+    Input::state().textFocus = false;
+}
+
 void EventSystem::SetFocus(InputField* field) {
     InputField* old = focus_.get();
     if (old == field) return;
     focus_.reset(field);
+    Input::state().textFocus = field != nullptr;
     if (field) {
         field->focused_ = true;
         field->UpdateVisuals();
@@ -76,6 +94,9 @@ void EventSystem::SetFocus(InputField* field) {
 
 void EventSystem::OnFrameBegin() {
     Canvas::UpdateLayout(scene_);
+    // Keys typed into the field that had the focus when the frame began are its own, even
+    // when that field lets go of the focus later in the frame.
+    routeKeys();
 }
 
 void EventSystem::OnBeforeUpdate() {
@@ -85,10 +106,14 @@ void EventSystem::OnBeforeUpdate() {
     std::vector<RaycastResult> hits;
     RaycastAll(pointer_, hits);
     pointerOverUI_ = !hits.empty();
+    if (!in.down[0] && !in.held[0] && !in.up[0]) pressOnControl_ = false;
 
     if (in.down[0]) {
         pointer_.pressPosition = in.pointer;
         Selectable* target = controlAt(hits);
+        // Decided now, before the control acts: what it does to the panels this frame
+        // must not hand the press to the world behind it.
+        pressOnControl_ = target != nullptr;
         // A press away from the focused field takes its focus.
         if (InputField* f = focus_.get(); f && static_cast<Selectable*>(f) != target)
             SetFocus(nullptr);
@@ -120,6 +145,8 @@ void EventSystem::OnBeforeUpdate() {
         else if (!in.typed.empty() || in.backspace || in.enter)
             f->ProcessTyping(in.typed, in.backspace, in.enter);
     }
+    // A field that took the focus with this frame's press owns the keys from now on.
+    routeKeys();
 }
 
 }  // namespace kestrel

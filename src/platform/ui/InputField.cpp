@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/core/Utf8.h"
 #include "platform/ui/EventSystem.h"
 
 namespace kestrel {
@@ -51,14 +52,21 @@ void InputField::DeactivateInputField() {
 void InputField::ProcessTyping(const std::string& typed, bool backspace, bool enter) {
     std::string before = text;
     if (backspace) popCodePoint(text);
-    for (std::size_t i = 0; i < typed.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(typed[i]);
-        if (c < 0x20 || c == 0x7F) continue;  // a single-line field takes no control characters
-        // Whole code points only, so the limit never splits a character.
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
-        if (characterLimit > 0 && codePoints(text) >= characterLimit) break;
-        text.append(typed, i, len);
-        i += len - 1;
+    for (std::size_t i = 0; i < typed.size();) {
+        // Whole, well-formed code points only: a stray or broken byte is dropped, so the
+        // text stays valid UTF-8 and the limit never splits a character.
+        char32_t cp;
+        const std::size_t len = utf8::DecodeAt(typed, i, cp);
+        if (len == 0) {
+            ++i;
+            continue;
+        }
+        // A single-line field takes no control characters.
+        if (!utf8::IsControl(cp)) {
+            if (characterLimit > 0 && codePoints(text) >= characterLimit) break;
+            text.append(typed, i, len);
+        }
+        i += len;
     }
     if (text != before) {
         UpdateVisuals();

@@ -24,7 +24,7 @@ struct Destroyer : kestrel::testing::SandboxGame {
         Step();
         Click("BaseDestroyerButton");
         Step(2);
-        if (scene().Find("AdvertCloseButton")) Click("AdvertCloseButton");
+        if (ControlShown("AdvertCloseButton")) Click("AdvertCloseButton");
         Step();
     }
     GenerateBase& gen() { return *scene().FindObjectOfType<GenerateBase>(); }

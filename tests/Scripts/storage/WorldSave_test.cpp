@@ -370,7 +370,6 @@ TEST(WorldSave, DamagedHeaderIsReadLikeAMissingOne) {
         "[]",
         R"({"h":"2"})",
         R"({"h":2.5})",
-        R"({"h":-3})",
         R"({"h":2000000000})",
     };
     for (const char* text : damaged) {

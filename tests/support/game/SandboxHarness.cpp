@@ -6,6 +6,8 @@
 #include "Scripts/Settings.h"
 #include "content/Scenes.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -38,8 +40,30 @@ Vector2 SandboxGame::ControlCentre(const std::string& objectName) {
     return {r.x + r.width / 2, r.y + r.height / 2};
 }
 
+bool SandboxGame::ControlShown(const std::string& objectName) {
+    GameObject* o = scene().Find(objectName);
+    auto* rt = o ? o->GetComponent<RectTransform>() : nullptr;
+    if (!rt) return false;
+    Canvas::UpdateLayout(scene());
+    Rect r = rt->screenRect();
+    Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+    for (const RaycastResult& hit : scene().GetOrAddSystem<EventSystem>().RaycastAll(centre))
+        for (GameObject* g = hit.gameObject; g; g = g->parent())
+            if (g == o) return true;
+    return false;
+}
+
 void SandboxGame::Click(const std::string& objectName) {
     Step();  // lay out controls made since the last frame
+    if (!scene().Find(objectName)) {
+        ADD_FAILURE() << "no active control named " << objectName;
+        return;
+    }
+    if (!ControlShown(objectName)) {
+        // A press there would land on whatever is behind it, the world included.
+        ADD_FAILURE() << objectName << " is hidden; a player cannot press it";
+        return;
+    }
     Tap(ControlCentre(objectName));
 }
 
@@ -70,7 +94,7 @@ void SandboxGame::EnterSandbox() {
     Step();
     game->GetComponent<PanZoom>()->SelectMediumMap();
     Step(2);
-    if (scene().Find("AdvertCloseButton")) Click("AdvertCloseButton");
+    if (ControlShown("AdvertCloseButton")) Click("AdvertCloseButton");
     Step();
 }
 

@@ -19,8 +19,13 @@ class SandboxGame : public Game {
     /// Calls a catalogue selector (as its block button does).
     void Select(const std::string& selector);
     /// Presses and releases the pointer on the centre of the named control (two frames).
-    /// Fails the test when no active control has that name.
+    /// Fails the test, and presses nothing, when no active control has that name or the
+    /// control is hidden (a press at its centre would not reach it: its canvas or panel
+    /// is off).
     void Click(const std::string& objectName);
+    /// True when an active object has this name and one of its graphics (or its
+    /// children's) is drawn and hit at its centre, so a player can press it.
+    bool ControlShown(const std::string& objectName);
     /// Screen centre of a named control's rectangle.
     Vector2 ControlCentre(const std::string& objectName);
     /// One placement press at a world point: press, one frame, release, one frame.
