@@ -19,3 +19,5 @@ void BuildStoragePanels(SandboxContext& ctx);
 void BuildWorldExtras(SandboxContext& ctx);
 /// Contact effects, glue, energy blocks, wheels and short-lived effects on the templates.
 void AddContactBehaviours(SandboxContext& ctx);
+/// The multiplayer world: networked placement, chat relay, avatars and their controls.
+void BuildMultiplayerWorld(SandboxContext& ctx);

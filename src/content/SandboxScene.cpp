@@ -20,6 +20,7 @@ void BuildSandbox(Scene& scene) {
     BuildInterface(ctx);
     BuildStoragePanels(ctx);
     BuildWorldExtras(ctx);
+    BuildMultiplayerWorld(ctx);
 }
 }  // namespace
 

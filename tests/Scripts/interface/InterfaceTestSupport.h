@@ -20,6 +20,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "support/game/SandboxHarness.h"
+#include "support/services/ServiceDoubles.h"
 
 namespace interface_test {
 
@@ -72,11 +73,7 @@ class ScriptedAdvertising : public AdvertisingService {
 };
 
 /// Signed in or not, as the test says.
-class ScriptedAuthentication : public PlayerAuthenticationService {
-  public:
-    bool signedIn = false;
-    bool IsSignedIn() const override { return signedIn; }
-};
+class ScriptedAuthentication : public kestrel::testing::FakePlayerAuthentication {};
 
 /// Installs doubles for the test's lifetime (or leaves the local defaults) and puts the
 /// defaults and the platform back afterwards.
