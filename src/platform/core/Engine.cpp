@@ -196,7 +196,8 @@ void Engine::runFixedSteps() {
         Time::deltaTime = Time::fixedDeltaTime;
         Time::inFixedStep = true;
         scene_->RunFixedUpdate();
-        for (auto* s : scene_->systems()) s->OnFixedStep(Time::fixedDeltaTime);
+        for (auto* s : std::vector<SceneSystem*>(scene_->systems()))
+            s->OnFixedStep(Time::fixedDeltaTime);
         scene_->ResumeFixedStepRoutines();
         Time::inFixedStep = false;
         accumulator_ -= fixed;
@@ -215,7 +216,8 @@ void Engine::Frame(float realDt) {
     ++Time::frameCount;
 
     drainMainQueue();
-    for (auto* s : scene_->systems()) s->OnFrameBegin();
+    // A copy: a system may make another (a spawned body creates the physics world).
+    for (auto* s : std::vector<SceneSystem*>(scene_->systems())) s->OnFrameBegin();
 
     float dt = std::min(realDt, Time::maximumDeltaTime) * std::max(Time::timeScale, 0.f);
     Time::time += dt;
@@ -225,11 +227,11 @@ void Engine::Frame(float realDt) {
 
     Time::deltaTime = dt;
     scene_->RunStarts();
-    for (auto* s : scene_->systems()) s->OnBeforeUpdate();
+    for (auto* s : std::vector<SceneSystem*>(scene_->systems())) s->OnBeforeUpdate();
     scene_->RunUpdate();
     scene_->RunDue(Time::time, Time::unscaledTime);
     scene_->FlushDestroyed();
-    for (auto* s : scene_->systems()) s->OnFrameEnd();
+    for (auto* s : std::vector<SceneSystem*>(scene_->systems())) s->OnFrameEnd();
 
     Input::state().EndFrame();
     inFrame_ = false;

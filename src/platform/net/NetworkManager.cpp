@@ -25,7 +25,8 @@
 namespace kestrel {
 
 namespace {
-NetworkManager* gSingleton = nullptr;
+// Every manager alive, oldest first; several exist when peers share a process.
+std::vector<NetworkManager*> gManagers;
 int gEnetUsers = 0;
 
 constexpr std::uint8_t kReliableChannel = 0;
@@ -145,15 +146,26 @@ struct NetworkManager::Impl {
 NetworkManager::NetworkManager() : NetworkManager(NetworkConfig{}) {}
 NetworkManager::NetworkManager(NetworkConfig cfg)
     : config(std::move(cfg)), impl_(std::make_unique<Impl>()) {
-    gSingleton = this;
+    if (Engine::HasInstance()) engine_ = &Engine::Get();
+    gManagers.push_back(this);
 }
 NetworkManager::~NetworkManager() {
     Shutdown();
-    if (gSingleton == this) gSingleton = nullptr;
+    std::erase(gManagers, this);
 }
 
 NetworkManager* NetworkManager::Singleton() {
-    return gSingleton;
+    // The running engine's manager: the one made under it, else the newest.
+    if (Engine::HasInstance())
+        for (auto it = gManagers.rbegin(); it != gManagers.rend(); ++it)
+            if ((*it)->engine_ == &Engine::Get()) return *it;
+    return gManagers.empty() ? nullptr : gManagers.back();
+}
+
+NetworkManager* NetworkManager::ForScene(const Scene& scene) {
+    for (auto* m : gManagers)
+        if (m->scene_ == &scene) return m;
+    return nullptr;
 }
 
 // ---- logging by level ----
@@ -270,6 +282,7 @@ bool NetworkManager::StartClient(Scene* scene) {
 
 void NetworkManager::bind(Scene& scene) {
     scene_ = &scene;
+    if (Engine::HasInstance() && &Engine::Get().scene() == &scene) engine_ = &Engine::Get();
     auto& link = scene.GetOrAddSystem<NetworkSceneLink>(this);
     link.manager = this;
     impl_->link = &link;

@@ -23,6 +23,7 @@ class GameObject;
 class NetworkObject;
 class NetworkBehaviour;
 class Scene;
+class Engine;
 class FastBufferWriter;
 
 struct NetworkConfig {
@@ -76,9 +77,11 @@ class NetworkManager {
     NetworkManager(const NetworkManager&) = delete;
     NetworkManager& operator=(const NetworkManager&) = delete;
 
-    /// The application-wide manager: the one made last that still exists (nullptr when
-    /// none).
+    /// The application-wide manager: the running engine's (the newest made while that
+    /// engine ran, or that runs in its scene), else the newest (nullptr when none).
     static NetworkManager* Singleton();
+    /// The manager running a game in `scene` (nullptr when none).
+    static NetworkManager* ForScene(const Scene& scene);
 
     NetworkConfig config;
     NetworkLogLevel LogLevel = NetworkLogLevel::Normal;
@@ -195,6 +198,7 @@ class NetworkManager {
     NetworkRole role_ = NetworkRole::None;
     ClientId localClientId_ = kServerClientId;
     Scene* scene_ = nullptr;
+    Engine* engine_ = nullptr;
     std::map<ClientId, NetworkClient> clients_;
     std::map<std::uint64_t, NetworkObject*> spawned_;
     NetworkStats stats_;

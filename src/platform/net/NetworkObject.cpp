@@ -1,5 +1,6 @@
 #include "platform/net/NetworkObject.h"
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/net/NetworkManager.h"
 
@@ -21,7 +22,8 @@ void NetworkObject::Spawn(bool destroyWithScene) {
 }
 
 void NetworkObject::SpawnWithOwnership(ClientId owner, bool destroyWithScene) {
-    auto* m = manager_ ? manager_ : NetworkManager::Singleton();
+    auto* m = manager_ ? manager_ : NetworkManager::ForScene(gameObject().scene());
+    if (!m) m = NetworkManager::Singleton();
     if (!m || !m->IsServer()) {
         Log::Error("Only the server can spawn a NetworkObject");
         return;
