@@ -41,6 +41,26 @@ std::optional<int> MultiplayerBlockPlacement::ParseInt(const std::optional<std::
     return static_cast<int>(v);
 }
 
+void MultiplayerBlockPlacement::WritePlacement(FastBufferWriter& w,
+                                               const std::optional<std::string>& blockType,
+                                               Vector2 spawnPosition, int rot) {
+    w.WriteOptionalString(blockType);
+    w.WriteVector2(spawnPosition);
+    w.WriteIntBitPacked(rot);
+}
+
+bool MultiplayerBlockPlacement::ReadPlacement(FastBufferReader& r,
+                                              std::optional<std::string>& blockType,
+                                              Vector2& spawnPosition, int& rot) {
+    std::int32_t v = 0;
+    r.ReadOptionalString(blockType);
+    r.ReadVector2(spawnPosition);
+    r.ReadIntBitPacked(v);
+    if (!r.ok()) return false;
+    rot = v;
+    return true;
+}
+
 void MultiplayerBlockPlacement::RegisterRpcs() {
     RegisterRpc(
         kSendBlockPlacementRequestServerRpc,
@@ -49,11 +69,8 @@ void MultiplayerBlockPlacement::RegisterRpcs() {
             if (!m || !m->IsListening()) return;
             std::optional<std::string> blockType;
             Vector2 pos;
-            std::int32_t rot = 0;
-            r.ReadOptionalString(blockType);
-            r.ReadVector2(pos);
-            r.ReadIntBitPacked(rot);
-            if (!r.ok() || !m->IsServer()) return;
+            int rot = 0;
+            if (!ReadPlacement(r, blockType, pos, rot) || !m->IsServer()) return;
             PlaceBlock(blockType, pos, rot);
         },
         "SendBlockPlacementRequestServerRpc");
@@ -75,9 +92,7 @@ void MultiplayerBlockPlacement::SendBlockPlacementRequestServerRpc(
     if (!m || !m->IsListening() || !m->IsClient()) return;
     FastBufferWriter& w =
         BeginSendServerRpc(kSendBlockPlacementRequestServerRpc, {}, RpcDelivery::Reliable);
-    w.WriteOptionalString(blockType);
-    w.WriteVector2(spawnPosition);
-    w.WriteIntBitPacked(rot);
+    WritePlacement(w, blockType, spawnPosition, rot);
     EndSendServerRpc(w, kSendBlockPlacementRequestServerRpc, {}, RpcDelivery::Reliable);
 }
 

@@ -37,4 +37,12 @@ class MultiplayerBlockPlacement : public kestrel::NetworkComponent<MultiplayerBl
     /// Decimal int with surrounding white space and one leading sign allowed; nullopt for
     /// anything else, an absent text or a value outside the int range.
     static std::optional<int> ParseInt(const std::optional<std::string>& text);
+
+    /// The placement call's payload: presence flag and `blockType`, the position, `rot`
+    /// bit-packed. Read returns false when the payload is short or malformed.
+    static void WritePlacement(kestrel::FastBufferWriter& w,
+                               const std::optional<std::string>& blockType,
+                               kestrel::Vector2 spawnPosition, int rot);
+    static bool ReadPlacement(kestrel::FastBufferReader& r, std::optional<std::string>& blockType,
+                              kestrel::Vector2& spawnPosition, int& rot);
 };

@@ -10,6 +10,19 @@
 
 using namespace kestrel;
 
+void MultiController::WriteMessage(FastBufferWriter& w, ClientId id,
+                                   const std::optional<std::string>& message) {
+    w.WriteClientIdBitPacked(id);
+    w.WriteOptionalString(message);
+}
+
+bool MultiController::ReadMessage(FastBufferReader& r, ClientId& id,
+                                  std::optional<std::string>& message) {
+    r.ReadClientIdBitPacked(id);
+    r.ReadOptionalString(message);
+    return r.ok();
+}
+
 void MultiController::RegisterRpcs() {
     RegisterRpc(
         kSendMessageToServerRpc,
@@ -18,9 +31,7 @@ void MultiController::RegisterRpcs() {
             if (!m || !m->IsListening()) return;
             ClientId id = 0;
             std::optional<std::string> message;
-            r.ReadClientIdBitPacked(id);
-            r.ReadOptionalString(message);
-            if (!r.ok() || !m->IsServer()) return;
+            if (!ReadMessage(r, id, message) || !m->IsServer()) return;
             // The avatar is the sender's, whatever id the payload names.
             BroadcastMessageToClientRpc(p.SenderClientId, message);
         },
@@ -32,9 +43,7 @@ void MultiController::RegisterRpcs() {
             if (!m || !m->IsListening()) return;
             ClientId id = 0;
             std::optional<std::string> message;
-            r.ReadClientIdBitPacked(id);
-            r.ReadOptionalString(message);
-            if (!r.ok() || !m->IsClient()) return;
+            if (!ReadMessage(r, id, message) || !m->IsClient()) return;
             if (GameObject* avatar = FindPlayerByClientId(id))
                 if (auto* pc = avatar->GetComponent<PlayerController>())
                     pc->DisplayMessage(message);
@@ -44,7 +53,10 @@ void MultiController::RegisterRpcs() {
 
 void MultiController::sendmsg() {
     const std::string typed = t ? SavePopUp::TypedName(*t) : std::string();
-    NetworkManager* m = networkManager();
+    // The local id as the application's manager reports it (the component's own game when
+    // none runs in this engine).
+    NetworkManager* m = NetworkManager::Singleton();
+    if (!m) m = networkManager();
     if (!IsServer() && IsSpawned() && m) SendMessageToServerRpc(m->LocalClientId(), typed);
     if (IsServer() && IsSpawned()) BroadcastMessageToClientRpc(OwnerClientId(), typed);
     if (t) SavePopUp::ShowTypedName(*t, "");
@@ -55,8 +67,7 @@ void MultiController::SendMessageToServerRpc(ClientId id,
     NetworkManager* m = networkManager();
     if (!m || !m->IsListening() || !m->IsClient()) return;
     FastBufferWriter& w = BeginSendServerRpc(kSendMessageToServerRpc, {}, RpcDelivery::Reliable);
-    w.WriteClientIdBitPacked(id);
-    w.WriteOptionalString(message);
+    WriteMessage(w, id, message);
     EndSendServerRpc(w, kSendMessageToServerRpc, {}, RpcDelivery::Reliable);
 }
 
@@ -66,8 +77,7 @@ void MultiController::BroadcastMessageToClientRpc(ClientId clientId,
     if (!m || !m->IsListening() || !m->IsServer()) return;
     FastBufferWriter& w =
         BeginSendClientRpc(kBroadcastMessageToClientRpc, {}, RpcDelivery::Reliable);
-    w.WriteClientIdBitPacked(clientId);
-    w.WriteOptionalString(message);
+    WriteMessage(w, clientId, message);
     EndSendClientRpc(w, kBroadcastMessageToClientRpc, {}, RpcDelivery::Reliable);
 }
 

@@ -31,4 +31,10 @@ class MultiController : public kestrel::NetworkComponent<MultiController> {
                                      const std::optional<std::string>& message);
     /// The first object tagged "Player" owned by that client, or nullptr.
     kestrel::GameObject* FindPlayerByClientId(kestrel::ClientId clientId) const;
+
+    /// Both chat calls' payload: the client id bit-packed, presence flag and message.
+    static void WriteMessage(kestrel::FastBufferWriter& w, kestrel::ClientId id,
+                             const std::optional<std::string>& message);
+    static bool ReadMessage(kestrel::FastBufferReader& r, kestrel::ClientId& id,
+                            std::optional<std::string>& message);
 };

@@ -34,6 +34,27 @@ const Component::MethodTable& PlayerController::Invokables() const {
     return table;
 }
 
+void PlayerController::WriteName(FastBufferWriter& w, const std::optional<std::string>& name) {
+    w.WriteOptionalString(name);
+}
+
+bool PlayerController::ReadName(FastBufferReader& r, std::optional<std::string>& name) {
+    return r.ReadOptionalString(name) && r.ok();
+}
+
+void PlayerController::WriteNameUpdate(FastBufferWriter& w, ClientId clientId,
+                                       const std::optional<std::string>& name) {
+    w.WriteClientIdBitPacked(clientId);
+    w.WriteOptionalString(name);
+}
+
+bool PlayerController::ReadNameUpdate(FastBufferReader& r, ClientId& clientId,
+                                      std::optional<std::string>& name) {
+    r.ReadClientIdBitPacked(clientId);
+    r.ReadOptionalString(name);
+    return r.ok();
+}
+
 void PlayerController::RegisterRpcs() {
     RegisterRpc(
         kSendNameToServerRpc,
@@ -45,7 +66,7 @@ void PlayerController::RegisterRpcs() {
                 return;
             }
             std::optional<std::string> name;
-            if (!r.ReadOptionalString(name) || !m->IsServer()) return;
+            if (!ReadName(r, name) || !m->IsServer()) return;
             sendNameBody(p.SenderClientId, name);
         },
         "SendNameToServerRpc");
@@ -64,9 +85,7 @@ void PlayerController::RegisterRpcs() {
             if (!m || !m->IsListening()) return;
             ClientId id = 0;
             std::optional<std::string> name;
-            r.ReadClientIdBitPacked(id);
-            r.ReadOptionalString(name);
-            if (!r.ok() || !m->IsClient()) return;
+            if (!ReadNameUpdate(r, id, name) || !m->IsClient()) return;
             updateNameBody(id, name);
         },
         "UpdateNameOnAllClientRpc");
@@ -144,7 +163,7 @@ void PlayerController::SendNameToServerRpc(const std::optional<std::string>& nam
         return;
     }
     FastBufferWriter& w = BeginSendServerRpc(kSendNameToServerRpc, {}, RpcDelivery::Reliable);
-    w.WriteOptionalString(name);
+    WriteName(w, name);
     EndSendServerRpc(w, kSendNameToServerRpc, {}, RpcDelivery::Reliable);
 }
 
@@ -161,8 +180,7 @@ void PlayerController::UpdateNameOnAllClientRpc(ClientId clientId,
     NetworkManager* m = networkManager();
     if (!m || !m->IsListening() || !m->IsServer()) return;
     FastBufferWriter& w = BeginSendClientRpc(kUpdateNameOnAllClientRpc, {}, RpcDelivery::Reliable);
-    w.WriteClientIdBitPacked(clientId);
-    w.WriteOptionalString(name);
+    WriteNameUpdate(w, clientId, name);
     EndSendClientRpc(w, kUpdateNameOnAllClientRpc, {}, RpcDelivery::Reliable);
 }
 

@@ -63,6 +63,15 @@ class PlayerController : public kestrel::NetworkComponent<PlayerController> {
 
     const MethodTable& Invokables() const override;
 
+    /// `SendNameToServerRpc`'s payload: presence flag and name.
+    static void WriteName(kestrel::FastBufferWriter& w, const std::optional<std::string>& name);
+    static bool ReadName(kestrel::FastBufferReader& r, std::optional<std::string>& name);
+    /// `UpdateNameOnAllClientRpc`'s payload: the client id bit-packed, then the name.
+    static void WriteNameUpdate(kestrel::FastBufferWriter& w, kestrel::ClientId clientId,
+                                const std::optional<std::string>& name);
+    static bool ReadNameUpdate(kestrel::FastBufferReader& r, kestrel::ClientId& clientId,
+                               std::optional<std::string>& name);
+
   private:
     void sendNameBody(kestrel::ClientId sender, const std::optional<std::string>& name);
     void requestAllBody();
