@@ -6,6 +6,7 @@
 #include "content/DemoScene.h"
 #include "content/Scenes.h"
 #include "platform/core/Engine.h"
+#include "platform/net/NetworkManager.h"
 #include "platform/sdl/CommandLine.h"
 #include "platform/sdl/FrontEnd.h"
 #include "platform/sdl/ImageCheck.h"
@@ -39,6 +40,12 @@ int main(int argc, char** argv) {
     if (!engine.LoadSceneNow(start)) {
         std::fprintf(stderr, "kestrel: there is no scene named \"%s\"\n", start.c_str());
         return 64;
+    }
+    // A network game named on the command line starts in the start scene.
+    NetworkManager network;
+    if (options->network.role != NetworkRole::None && !options->network.Start(network)) {
+        std::fprintf(stderr, "kestrel: the network game could not start (see the log)\n");
+        return 3;
     }
     return frontEnd.Run(engine);
 }

@@ -111,7 +111,7 @@ void BuildMultiplayerWorld(SandboxContext& ctx) {
     NetworkTemplates& templates = NetworkTemplates::Of(s);
 
     // The networked object of the scene, the same on every peer.
-    GameObject& net = s.CreateGameObject("MultiplayerManager");
+    GameObject& net = s.CreateGameObject("MultiplayerPlacement");
     net.AddComponent<NetworkObject>();
     auto& placement = net.AddComponent<MultiplayerBlockPlacement>();
     auto& chat = net.AddComponent<MultiController>();

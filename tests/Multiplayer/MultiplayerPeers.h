@@ -48,7 +48,7 @@ struct SandboxPeer {
     Scene& scene() { return game->scene(); }
     GameEngine& world() { return on().world(); }
     MultiplayerBlockPlacement& placement() { return *world().ME; }
-    GameObject& manager() { return *scene().Find("MultiplayerManager"); }
+    GameObject& manager() { return *scene().Find("MultiplayerPlacement"); }
     MultiController& chat() { return *manager().GetComponent<MultiController>(); }
     MovementControlForLocal& movement() {
         return *manager().GetComponent<MovementControlForLocal>();

@@ -405,8 +405,23 @@ bool NetworkManager::sendTo(void* peerPtr, const FastBufferWriter& w, bool relia
 }
 
 void NetworkManager::sendToClients(const FastBufferWriter& w, bool reliable, ClientId except) {
+    if (w.size() == 0) return;
+    if (w.size() > config.maxMessageBytes || w.size() > netmsg::kMaxMessageBytes) {
+        NET_ERROR("A network message of {} bytes is larger than allowed ({}); it was not sent",
+                  w.size(), std::min(config.maxMessageBytes, netmsg::kMaxMessageBytes));
+        return;
+    }
+    // One packet for every client: ENet counts its references.
+    ENetPacket* p = enet_packet_create(w.bytes().data(), w.size(),
+                                       reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (!p) return;
     for (auto& [peer, info] : impl_->peers)
-        if (info.welcomed && info.id != except) sendTo(peer, w, reliable);
+        if (info.welcomed && info.id != except &&
+            enet_peer_send(peer, reliable ? kReliableChannel : kBodyChannel, p) == 0) {
+            stats_.bytesSent += w.size();
+            ++stats_.messagesSent;
+        }
+    if (p->referenceCount == 0) enet_packet_destroy(p);
 }
 
 // ---- spawning ----
@@ -694,7 +709,22 @@ void NetworkManager::drop(void* peerPtr, const std::string& why) {
     }
 }
 
+namespace {
+// Adds the time since it was made to a total and a last-call figure.
+struct Stopwatch {
+    double& total;
+    double& last;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    ~Stopwatch() {
+        last = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                   .count();
+        total += last;
+    }
+};
+}  // namespace
+
 void NetworkManager::Poll() {
+    Stopwatch watch{stats_.pollMs, stats_.lastPollMs};
     if (!impl_->host) {
         deliverLocalCalls();
         return;
@@ -1106,6 +1136,7 @@ void NetworkManager::followBodies(float dt) {
 
 void NetworkManager::Flush(float dt) {
     if (!impl_->host) return;
+    Stopwatch watch{stats_.flushMs, stats_.lastFlushMs};
     impl_->sendAccumulator += dt;
     const float interval = 1.f / std::max(config.bodySendRate, 1.f);
     if (impl_->sendAccumulator + 1e-6f >= interval) {

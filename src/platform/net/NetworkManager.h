@@ -64,6 +64,9 @@ struct NetworkStats {
     std::uint64_t bodyBytesSent = 0;
     /// Body states applied (client side).
     std::uint64_t bodyStatesApplied = 0;
+    /// Time spent in Poll (receiving and applying) and Flush (sending), in total and in
+    /// the last call, in milliseconds.
+    double pollMs = 0, flushMs = 0, lastPollMs = 0, lastFlushMs = 0;
 };
 
 /// Why the local client's connection ended.

@@ -19,6 +19,8 @@ bool parseInt(std::string_view s, int lo, int hi, int& out) {
 const char* CommandLine::Usage() {
     return "usage: kestrel [--headless] [--frames N] [--screenshot FILE.png] [--data-dir DIR]\n"
            "               [--scene NAME] [--width W] [--height H]\n"
+           "               [--host [PORT] | --server [PORT] | --join ADDRESS[:PORT]]\n"
+           "               [--net-log developer|normal|error|nothing]\n"
            "       kestrel --check-image FILE.png\n";
 }
 
@@ -61,6 +63,40 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
                                   : a == "--scene"    ? c.scene
                                                       : c.checkImage;
             target = v;
+        } else if (a == "--host" || a == "--server" || a == "--join") {
+            if (c.network.role != NetworkRole::None) {
+                error = "choose one of --host, --server and --join";
+                return std::nullopt;
+            }
+            if (a == "--join") {
+                const char* v = value("an address (ADDRESS or ADDRESS:PORT)");
+                if (!v) return std::nullopt;
+                if (!NetworkLaunch::ParseAddress(v, c.network.address, c.network.port)) {
+                    error = std::string("--join takes ADDRESS or ADDRESS:PORT, not \"") + v + "\"";
+                    return std::nullopt;
+                }
+                c.network.role = NetworkRole::Client;
+            } else {
+                c.network.role = a == "--host" ? NetworkRole::Host : NetworkRole::Server;
+                c.network.address.clear();
+                // The port is optional: taken when the next word is a number.
+                if (i + 1 < argc && argv[i + 1][0] != '-') {
+                    if (!NetworkLaunch::ParsePort(argv[i + 1], c.network.port)) {
+                        error = std::string(a) + " takes a port from 0 to 65535, not \"" +
+                                argv[i + 1] + "\"";
+                        return std::nullopt;
+                    }
+                    ++i;
+                }
+            }
+        } else if (a == "--net-log") {
+            const char* v = value("a level");
+            if (!v) return std::nullopt;
+            if (!NetworkLaunch::ParseLogLevel(v, c.network.logLevel)) {
+                error = std::string("--net-log takes developer, normal, error or nothing, not \"") +
+                        v + "\"";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option \"" + std::string(a) + "\"";
             return std::nullopt;

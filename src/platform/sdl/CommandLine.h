@@ -2,9 +2,12 @@
 /// The program's command line:
 ///   kestrel [--headless] [--frames N] [--screenshot FILE.png] [--data-dir DIR]
 ///           [--scene NAME] [--width W] [--height H]
+///           [--host [PORT] | --server [PORT] | --join ADDRESS[:PORT]] [--net-log LEVEL]
 ///   kestrel --check-image FILE.png
 #include <optional>
 #include <string>
+
+#include "platform/net/NetworkLaunch.h"
 
 namespace kestrel {
 
@@ -19,6 +22,9 @@ struct CommandLine {
     int height = 720;
     std::string checkImage;
     bool help = false;
+    /// A network game to start (role None: none). A networked headless run keeps real
+    /// time and, without --frames, runs until it is stopped.
+    NetworkLaunch network;
 
     /// Parses argv; on a mistake returns nothing and puts the reason in `error`.
     static std::optional<CommandLine> Parse(int argc, const char* const* argv, std::string& error);

@@ -196,15 +196,25 @@ struct FrontEnd::Impl {
     }
 
     int runHeadless(Engine& engine) {
-        int frames = opt.frames > 0 ? opt.frames : kHeadlessDefaultFrames;
+        // A network game keeps real time (its peers and time-outs do) and, unless told how
+        // many frames to run, runs until it is stopped.
+        const bool networked = opt.network.role != NetworkRole::None;
+        int frames = opt.frames > 0 ? opt.frames : networked ? -1 : kHeadlessDefaultFrames;
         RenderFrame frame;
         Log::Infof("Running {} frames headless", frames);
-        for (int i = 0; i < frames && !Application::quitRequested(); ++i) {
+        for (int i = 0; (frames < 0 || i < frames) && !Application::quitRequested(); ++i) {
+            Uint64 start = SDL_GetPerformanceCounter();
             engine.Frame(kHeadlessFrameTime);
             FrameBuilder::Build(engine.scene(), frame);
             offscreen->Draw(frame);
             // Checked after a frame, so the scene has started and can save on the way out.
             if (TerminationRequests::requested()) Application::RequestQuit();
+            if (networked) {
+                float spent = static_cast<float>(SDL_GetPerformanceCounter() - start) /
+                              static_cast<float>(SDL_GetPerformanceFrequency());
+                if (spent < kHeadlessFrameTime)
+                    SDL_Delay(static_cast<Uint32>((kHeadlessFrameTime - spent) * 1000.f));
+            }
         }
         return writeScreenshot(nullptr) ? 0 : 1;
     }

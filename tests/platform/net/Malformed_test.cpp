@@ -109,6 +109,9 @@ TEST_F(Malformed, BadMessagesAreDroppedCountedAndThePeersKeepWorking) {
     netmsg::Write(spawn, netmsg::Spawn{99, 0, false, false, 1, "", {}});
     FastBufferWriter badComponent;
     netmsg::Write(badComponent, netmsg::Call{relayId, 7, kPingServerRpc, {}});
+    FastBufferWriter foreignBody;
+    netmsg::Write(foreignBody,
+                  netmsg::BodyStates{1, {netmsg::Quantise(relayId, {1, 1}, 0, {}, 0)}});
     FastBufferWriter badCall;
     netmsg::Write(badCall, netmsg::Call{relayId, 0, 0xDEAD, {}});
     const std::vector<std::pair<Bytes, std::string>> bad = {
@@ -119,6 +122,7 @@ TEST_F(Malformed, BadMessagesAreDroppedCountedAndThePeersKeepWorking) {
         {Hello(NetworkManager::kProtocolVersion), "a second handshake"},
         {spawn.bytes(), "a Spawn message, which only the server sends"},
         {badComponent.bytes(), "a call to an unknown component or call id"},
+        {foreignBody.bytes(), "a body state for an object the client does not move"},
         {badCall.bytes(), "a call to an unknown component or call id 57005"},
     };
     for (auto& [bytes, why] : bad) raw.Send(bytes);

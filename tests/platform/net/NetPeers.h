@@ -96,6 +96,12 @@ inline void BuildNetScene(Scene& s) {
     crate.AddComponent<BoxCollider2D>();
     crate.AddComponent<Probe>();
 
+    // Moved by its owning client, as a player's own avatar is.
+    auto& glider = s.CreateTemplate("Glider");
+    glider.AddComponent<NetworkObject>().ownerSendsBody = true;
+    glider.AddComponent<Rigidbody2D>().gravityScale = 0.f;
+    glider.AddComponent<BoxCollider2D>();
+
     auto& relay = s.CreateGameObject("Relay");
     relay.transform().SetPosition({0, 50, 0});
     relay.AddComponent<NetworkObject>();
@@ -104,6 +110,7 @@ inline void BuildNetScene(Scene& s) {
     auto& reg = NetworkTemplates::Of(s);
     reg.SetPlayerTemplate(player);
     reg.Add(crate);
+    reg.Add(glider);
 }
 
 struct Peer {

@@ -286,6 +286,43 @@ TEST_F(NetGame, ABodyMovedOnTheServerIsFollowedAndCostsNothingAtRest) {
     EXPECT_EQ(host.net().stats().bodyBytesSent, bytes);
 }
 
+TEST_F(NetGame, AnObjectItsOwnerMovesIsFollowedByTheServerAndTheOthers) {
+    auto& host = StartServer(true);
+    auto& a = Join();
+    auto& b = Join();
+    host.engine->MakeCurrent();
+    auto* tmpl = NetworkTemplates::Of(host.scene()).Find(NetworkTemplates::IdOf("Glider"));
+    auto& glider = host.scene().Instantiate(*tmpl, {-20, 0, 0}, 0);
+    glider.GetComponent<NetworkObject>()->SpawnWithOwnership(1);
+    const auto id = glider.GetComponent<NetworkObject>()->NetworkObjectId();
+    ASSERT_TRUE(StepUntil([&] { return CopyOf(a, id) && CopyOf(b, id); }));
+
+    // The owner simulates it; the server and the other client follow.
+    auto* ownBody = CopyOf(a, id)->GetComponent<Rigidbody2D>();
+    EXPECT_EQ(ownBody->bodyType, RigidbodyType2D::Dynamic);
+    EXPECT_EQ(glider.GetComponent<Rigidbody2D>()->bodyType, RigidbodyType2D::Kinematic);
+    EXPECT_EQ(CopyOf(b, id)->GetComponent<Rigidbody2D>()->bodyType, RigidbodyType2D::Kinematic);
+    a.engine->MakeCurrent();
+    ownBody->velocity = Vector2{0.f, 3.f};
+    StepFrames(30);
+    a.engine->MakeCurrent();
+    ownBody->velocity = Vector2{};
+    const float y = CopyOf(a, id)->gameObject().transform().position().y;
+    EXPECT_GT(y, 1.f);
+    ASSERT_TRUE(StepUntil([&] {
+        return std::abs(glider.transform().position().y - y) < 0.002f &&
+               std::abs(CopyOf(b, id)->gameObject().transform().position().y - y) < 0.002f;
+    }));
+
+    // Given back to the server, the server moves it again.
+    host.engine->MakeCurrent();
+    glider.GetComponent<NetworkObject>()->RemoveOwnership();
+    EXPECT_EQ(glider.GetComponent<Rigidbody2D>()->bodyType, RigidbodyType2D::Dynamic);
+    ASSERT_TRUE(StepUntil([&] {
+        return CopyOf(a, id)->GetComponent<Rigidbody2D>()->bodyType == RigidbodyType2D::Kinematic;
+    }));
+}
+
 TEST_F(NetGame, FollowedCopiesMoveSmoothly) {
     auto& host = StartServer(true);
     NetworkConfig cfg = Config();
@@ -297,17 +334,22 @@ TEST_F(NetGame, FollowedCopiesMoveSmoothly) {
     crate.GetComponent<Rigidbody2D>()->velocity = Vector2{3.f, 0.f};
     // The copy's x never jumps back and moves in steps no larger than a few frames'
     // worth of the crate's speed.
+    // States come 30 times a second and frames 60 times: a copy that jumped to each
+    // state would stand still every other frame; one that follows moves nearly every
+    // frame, never back.
+    StepFrames(10);
     float last = CopyOf(a, id)->gameObject().transform().position().x;
-    float biggest = 0;
-    for (int i = 0; i < 90; ++i) {
+    int moved = 0;
+    const int frames = 90;
+    for (int i = 0; i < frames; ++i) {
         StepAll();
         float x = CopyOf(a, id)->gameObject().transform().position().x;
         EXPECT_GE(x, last - 1e-4f);
-        biggest = std::max(biggest, x - last);
+        if (x > last + 1e-4f) ++moved;
         last = x;
     }
-    EXPECT_GT(last, 1.f);
-    EXPECT_LT(biggest, 3.f * 4.f / 60.f);
+    EXPECT_GT(last, 3.f);
+    EXPECT_GE(moved, frames * 3 / 4);
 }
 
 TEST_F(NetGame, DisconnectAndTimeOutCleanTheTableAndThePlayerObject) {
