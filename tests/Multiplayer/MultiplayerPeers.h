@@ -111,9 +111,10 @@ class MultiplayerWorld : public ::testing::Test {
         server->on();
         EXPECT_TRUE(host ? server->net->StartHost() : server->net->StartServer());
         port = server->net->boundPort();
-        if (host)
+        if (host) {
             EXPECT_TRUE(StepUntil([&] { return PlayerController::playerNames.count(0) > 0; }))
                 << "the host's own name reached its server";
+        }
         return *server;
     }
     /// A client whose player is called `name`; back once its name reached the server and
