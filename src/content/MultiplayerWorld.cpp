@@ -15,7 +15,9 @@
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Camera.h"
 #include "platform/render/PolygonRenderer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 
@@ -23,6 +25,64 @@ using namespace kestrel;
 using namespace widgets;
 
 namespace {
+
+/// Draws each avatar's name and chat bubble over it: the avatar's own labels hold the
+/// texts, this overlay shows them at the avatar's place on the screen.
+class AvatarLabelOverlay : public Behaviour<AvatarLabelOverlay> {
+  public:
+    void Update() override {
+        auto* canvas = GetComponent<Canvas>();
+        Camera* cam = Camera::main();
+        std::vector<Entry> kept;
+        for (auto& e : entries_) {
+            if (e.avatar && !e.avatar->destroyed()) {
+                kept.push_back(e);
+            } else {
+                if (e.name) Destroy(&e.name->gameObject());
+                if (e.bubble) Destroy(&e.bubble->gameObject());
+            }
+        }
+        entries_ = std::move(kept);
+        for (GameObject* o : gameObject().scene().FindGameObjectsWithTag("Player")) {
+            auto* pc = o->GetComponent<PlayerController>();
+            if (!pc) continue;
+            Entry* e = nullptr;
+            for (auto& x : entries_)
+                if (x.avatar.get() == o) e = &x;
+            if (!e) {
+                entries_.push_back({o, &label("AvatarName"), &label("AvatarBubble")});
+                e = &entries_.back();
+            }
+            if (!canvas || !cam || !e->name || !e->bubble) continue;
+            const float k = canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.f;
+            const Vector3 p = o->transform().position();
+            const Vector3 over = cam->WorldToScreenPoint({p.x, p.y + 0.9f, 0});
+            const Vector3 above = cam->WorldToScreenPoint({p.x, p.y + 1.6f, 0});
+            place(*e->name, {over.x / k, over.y / k}, pc->nameT ? pc->nameT->text : "");
+            place(*e->bubble, {above.x / k, above.y / k},
+                  pc->messageDisplay ? pc->messageDisplay->text : "");
+        }
+    }
+
+  private:
+    struct Entry {
+        Ref<GameObject> avatar;
+        Ref<Text> name;
+        Ref<Text> bubble;
+    };
+    Text& label(const std::string& name) {
+        Text& t = MakeLabel(gameObject(), name, "", kBottomLeft, {0, 0}, {600, 44}, 30);
+        t.wrap = false;
+        t.raycastTarget = false;
+        if (auto* rt = t.GetComponent<RectTransform>()) rt->pivot = {0.5f, 0.5f};
+        return t;
+    }
+    static void place(Text& t, Vector2 at, const std::string& text) {
+        t.text = text;
+        if (auto* rt = t.GetComponent<RectTransform>()) rt->anchoredPosition = at;
+    }
+    std::vector<Entry> entries_;
+};
 
 /// The avatars' own layer: everything else counts as ground.
 constexpr int kAvatarLayer = 8;
@@ -81,7 +141,7 @@ GameObject& buildAvatar(Scene& s) {
 /// The chat field; returns its label, whose text is the typed message.
 Text& chatField(GameObject& parent) {
     Image& back =
-        MakePanel(parent, "ChatInput", kBottomLeft, {20, 150}, {520, 70}, {0.93f, 0.94f, 0.96f, 1});
+        MakePanel(parent, "ChatInput", kBottomLeft, {20, 230}, {520, 70}, {0.93f, 0.94f, 0.96f, 1});
     GameObject& f = back.gameObject();
     auto& field = f.AddComponent<InputField>();
     field.targetGraphic = &back;
@@ -140,6 +200,8 @@ void BuildMultiplayerWorld(SandboxContext& ctx) {
         dirt.sortingOrder = -10;
     }
 
+    MakeCanvas(s, "AvatarLabels", 4).AddComponent<AvatarLabelOverlay>();
+
     auto it = ctx.canvases.find("MultiplayerCanvas");
     if (it == ctx.canvases.end() || !it->second) {
         Log::Error(
@@ -148,13 +210,13 @@ void BuildMultiplayerWorld(SandboxContext& ctx) {
     }
     GameObject& canvas = *it->second;
     chat.t = &chatField(canvas);
-    MakeButton(canvas, "ChatSendButton", "Send", kBottomLeft, {560, 150}, {160, 70}, kButtonBlue,
+    MakeButton(canvas, "ChatSendButton", "Send", kBottomLeft, {560, 230}, {160, 70}, kButtonBlue,
                32)
         .onClick.AddListener(chat, &MultiController::sendmsg);
-    holdButton(canvas, "MoveLeftButton", "<", {-340, 150}, movement,
+    holdButton(canvas, "MoveLeftButton", "<", {-340, 230}, movement,
                &MovementControlForLocal::aPressed, &MovementControlForLocal::aPressedNot);
-    holdButton(canvas, "JumpButton", "^", {-190, 150}, movement, &MovementControlForLocal::wPressed,
+    holdButton(canvas, "JumpButton", "^", {-190, 230}, movement, &MovementControlForLocal::wPressed,
                &MovementControlForLocal::wPressedNot);
-    holdButton(canvas, "MoveRightButton", ">", {-40, 150}, movement,
+    holdButton(canvas, "MoveRightButton", ">", {-40, 230}, movement,
                &MovementControlForLocal::dPressed, &MovementControlForLocal::dPressedNot);
 }
