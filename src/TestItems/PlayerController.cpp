@@ -103,7 +103,7 @@ void PlayerController::Start() {
         std::string n = PlayerAuthenticationService::Current().PlayerName();
         if (!n.empty()) name = std::move(n);
     } catch (const std::exception& e) {
-        Log::Errorf("The player's name could not be read: {}", e.what());
+        Log::Warningf("The player's name could not be read: {}", e.what());
     }
     Log::Infof("[{}] Local player name: {}", OwnerClientId(), shown(name));
     SendNameToServerRpc(name);
