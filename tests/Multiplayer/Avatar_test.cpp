@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MultiplayerPeers.h"
+#include "Scripts/SavePopUp.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -305,6 +306,12 @@ TEST_F(MultiplayerWorld, TheOnScreenButtonsHoldTheFlagsWhilePressed) {
         g.Step(1);
         EXPECT_FALSE(pc.*flag) << name;
     }
+    // The chat field and its send button.
+    host.on();
+    SavePopUp::ShowTypedName(*host.chat().t, "typed here");
+    g.Click("ChatSendButton");
+    ASSERT_TRUE(StepUntil([&] { return host.bubbleOn(0) == "typed here"; }));
+    EXPECT_EQ(SavePopUp::TypedName(*host.chat().t), "");
 }
 
 }  // namespace

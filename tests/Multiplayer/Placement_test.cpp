@@ -5,6 +5,7 @@
 
 #include "MultiplayerPeers.h"
 #include "Scripts/Type.h"
+#include "platform/net/NetworkTemplates.h"
 #include "platform/physics/Rigidbody2D.h"
 
 namespace multiplayer_test {
@@ -16,6 +17,24 @@ int typeOf(GameObject& o) {
 }
 
 const std::string kInvalidTail = ". Make sure it matches an index in the items array.";
+
+TEST_F(MultiplayerWorld, TheServersTemplatesAreTheWorldsBlocksKnownToTheNetwork) {
+    auto& host = StartServer(true, "Hosty");
+    auto& items = host.placement().items;
+    const auto& blocks = host.world().blocks;
+    ASSERT_EQ(items.size(), 49u);
+    auto& registry = NetworkTemplates::Of(host.scene());
+    for (std::size_t n = 0; n < items.size(); ++n) {
+        GameObject* t = items[n].get();
+        ASSERT_NE(t, nullptr) << n;
+        EXPECT_EQ(t, blocks[n].get()) << "same numbering as the world's, " << n;
+        EXPECT_NE(t->GetComponent<Rigidbody2D>(), nullptr) << n;
+        EXPECT_NE(t->GetComponent<Type>(), nullptr) << n;
+        auto* no = t->GetComponent<NetworkObject>();
+        ASSERT_NE(no, nullptr) << n;
+        EXPECT_EQ(registry.Find(no->TemplateId()), t) << n;
+    }
+}
 
 TEST_F(MultiplayerWorld, AClientsPlacementIsCreatedOnceByTheServerAndSeenEverywhere) {
     auto& host = StartServer(true, "Hosty");
