@@ -91,6 +91,24 @@ TEST_F(MultiplayerWorld, NamesReachEveryLabelAndTheTableKeepsTheFirst) {
     EXPECT_EQ(Log::Count("[2] Name updated successfully: Bob"), 2);
 }
 
+TEST_F(MultiplayerWorld, ANameForAClientThatLeftChangesNothing) {
+    auto& host = StartServer(true, "Hosty");
+    auto& a = Join("Alice");
+    auto& b = Join("Bob");
+    const ClientId bob = b.net->LocalClientId();
+    b.on();
+    b.net->Shutdown();
+    ASSERT_TRUE(StepUntil([&] { return !host.net->HasClient(bob) && !a.net->HasClient(bob); }));
+    // The server's table outlives the client; its name still goes out, and is dropped.
+    Log::Clear();
+    a.on();
+    a.controller(a.net->LocalClientId())->RequestAllNamesFromServerRpc();
+    StepFrames(10);
+    EXPECT_EQ(Log::Count("Updating name for 2 to Bob"), 2);
+    EXPECT_FALSE(Log::Contains("ERROR: PlayerController or nameT is NULL!"));
+    EXPECT_EQ(PlayerController::playerNames.count(bob), 1u);
+}
+
 TEST_F(MultiplayerWorld, AnAbsentNameTravelsAsAbsentAndEmptiesTheLabel) {
     auto& host = StartServer(false);
     auto& a = Join("");
@@ -156,7 +174,7 @@ TEST_F(MultiplayerWorld, JumpCooldownRunsInGameTimeAndStopsWhilePaused) {
     host.on().KeyDown("w");
     host.Frame();
     EXPECT_FALSE(pc.canJump);
-    EXPECT_GT(rb.velocity.get().y, 7.f);
+    EXPECT_NEAR(rb.velocity.get().y, 8.f, 0.05f) << "the impulse (0, 8) on a body of mass 1";
     // Paused: the cooldown never ends, however long.
     host.on();
     Time::timeScale = 0;

@@ -109,6 +109,29 @@ TEST(Payloads, ChatAndNameCallBytes) {
     EXPECT_FALSE(PlayerController::ReadName(e, text));
 }
 
+TEST(Payloads, TheBlockNumberParseIsTheStandardIntegerParse) {
+    const std::pair<std::optional<std::string>, std::optional<int>> cases[] = {
+        {"7", 7},
+        {" 7 ", 7},
+        {"+7", 7},
+        {"-7", -7},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"7.0", std::nullopt},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"+", std::nullopt},
+        {"7 7", std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& [text, want] : cases)
+        EXPECT_EQ(MultiplayerBlockPlacement::ParseInt(text), want) << text.value_or("<absent>");
+}
+
 // The ids and names under which each component registers its calls, on a live game.
 TEST_F(MultiplayerWorld, CallsAreRegisteredUnderTheirIdsAndNames) {
     auto& host = StartServer(true, "Hosty");
