@@ -13,6 +13,9 @@
 // sand.png        the falling-sand scene after a few strokes
 // signup.png, account.png, leaderboard.png  a sign-up on the player panel, the account
 //                 panel with the player's name, the leaderboard after an upload
+// multi-host.png, multi-client.png  the multiplayer world seen by a host and by a client
+//                 that joined it over loopback: blocks from both, a chat message, the
+//                 client's avatar walked to the right
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,17 +24,23 @@
 #include <thread>
 
 #include "Scripts/GameEngine.h"
+#include "Scripts/SavePopUp.h"
 #include "Scripts/Settings.h"
 #include "Scripts/UserAccountManager.h"
+#include "TestItems/MultiController.h"
+#include "TestItems/PlayerController.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/net/NetworkManager.h"
 #include "platform/render/FrameBuilder.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/sdl/SoftwareTarget.h"
 #include "platform/services/OnlineServiceSetup.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 #include "support/game/SandboxHarness.h"
+#include "support/services/ServiceDoubles.h"
 
 using namespace kestrel;
 
@@ -216,6 +225,69 @@ int main(int argc, char** argv) {
         settle(g, 2);
         ok &= shoot(g, dir + "/leaderboard.png");
         UninstallOnlineServices();
+    }
+    {
+        auto auth = std::make_shared<testing::FakePlayerAuthentication>();
+        auth->signedIn = true;
+        PlayerAuthenticationService::Install(auth);
+        auth->playerName = "Hosty";
+        testing::SandboxGame host;
+        NetworkConfig cfg;
+        cfg.port = 0;
+        NetworkManager hostNet(cfg);
+        hostNet.StartHost();
+        host.Step(5);
+        auth->playerName = "Alice";
+        testing::SandboxGame client;
+        cfg.port = hostNet.boundPort();
+        NetworkManager clientNet(cfg);
+        clientNet.StartClient();
+        auto both = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                host.Step();
+                client.Step();
+            }
+        };
+        both(60);
+        for (auto* g : {&host, &client}) {
+            g->engine().MakeCurrent();
+            auto* set = g->scene().FindWithTag("settings")->GetComponent<Settings>();
+            set->Play();
+            set->SelectMultiplayer();
+            set->EnterMultiWorld();
+            g->world().Gamemode = GameEngine::MultiplayerMode;
+            g->Step(2);
+            if (g->ControlShown("AdvertCloseButton")) g->Click("AdvertCloseButton");
+        }
+        both(10);
+        const int kinds[] = {8, 2, 0, 30};
+        for (int i = 0; i < 4; ++i) {
+            host.engine().MakeCurrent();
+            host.world().item = kinds[i];
+            host.world().SpawnBlock({-4.f + 0.5f * i, 3.f + i});
+            client.engine().MakeCurrent();
+            client.world().item = kinds[3 - i];
+            client.world().SpawnBlock({3.f - 0.5f * i, 3.f + i});
+            both(10);
+        }
+        client.engine().MakeCurrent();
+        client.KeyDown("d");
+        both(12);
+        client.engine().MakeCurrent();
+        client.KeyUp("d");
+        auto* chat = client.scene().Find("MultiplayerPlacement")->GetComponent<MultiController>();
+        SavePopUp::ShowTypedName(*chat->t, "hello from Alice");
+        chat->sendmsg();
+        both(60);
+        host.engine().MakeCurrent();
+        ok &= shoot(host, dir + "/multi-host.png");
+        client.engine().MakeCurrent();
+        ok &= shoot(client, dir + "/multi-client.png");
+        client.engine().MakeCurrent();
+        clientNet.Shutdown();
+        host.engine().MakeCurrent();
+        hostNet.Shutdown();
+        PlayerAuthenticationService::Install(nullptr);
     }
     return ok ? 0 : 1;
 }

@@ -19,9 +19,8 @@ void BuildStoragePanels(SandboxContext& ctx);
 void BuildWorldExtras(SandboxContext& ctx);
 /// Contact effects, glue, energy blocks, wheels and short-lived effects on the templates.
 void AddContactBehaviours(SandboxContext& ctx);
-/// The scene's networked objects: the placement object the world hands multiplayer
-/// placements to.
-void BuildNetworkObjects(SandboxContext& ctx);
 /// The sign-in and sign-up panel, the second account panel, the backend account forms,
 /// the lobby list and the start menu's account controls.
 void BuildAccountPanels(SandboxContext& ctx);
+/// The multiplayer world: networked placement, chat relay, avatars and their controls.
+void BuildMultiplayerWorld(SandboxContext& ctx);

@@ -20,8 +20,8 @@ void BuildSandbox(Scene& scene) {
     BuildInterface(ctx);
     BuildStoragePanels(ctx);
     BuildWorldExtras(ctx);
-    BuildNetworkObjects(ctx);
     BuildAccountPanels(ctx);
+    BuildMultiplayerWorld(ctx);
 }
 }  // namespace
 
