@@ -352,9 +352,17 @@ TEST_F(FusedExplosives, RocketPushesOnceAlongItsNoseBetweenOneAndTwoSeconds) {
     ASSERT_GT(pushedAt, 1);
     EXPECT_LT(pushedAt, 2);
     EXPECT_EQ(Plays("rocket"), 1);
-    StepFixed();  // the step that carries the push
+    // The step that carries the push: a force of 5200 for one step, slowed by the body's drag
+    // as the physics step does. A heavier rocket keeps the speed below the physics' limit of
+    // two units per step.
+    Rigidbody2D& body = *rocket.GetComponent<Rigidbody2D>();
+    body.mass = 2;
+    const Vector2 before = Velocity(rocket);
+    const float h = behaviours_test::kStep;
+    const float expectedX = (before.x + h * 5200 / body.mass) / (1 + h * body.drag);
+    StepFixed();
     v = Velocity(rocket);
-    EXPECT_GT(v.x, 50) << "pushed along its nose";
+    EXPECT_NEAR(v.x, expectedX, 0.01f * expectedX) << "pushed along its nose";
     EXPECT_LT(std::abs(v.y), 0.2f * v.x);
     StepFixed(100);
     EXPECT_EQ(Plays("rocket"), 1) << "one push only";

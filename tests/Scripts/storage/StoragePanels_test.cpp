@@ -221,13 +221,16 @@ TEST(StoragePanels, AboutHalfOfTheSavesShowAnAdvert) {
     SandboxGame g(777);
     EnterSandbox(g);
     const size_t before = ads.ads->shows.size();
-    const int saves = 40;
+    // A fair coin per press: over 200 presses the share stays within four standard
+    // deviations (about 7 presses each) of one half; a draw of one in three or two in three
+    // does not.
+    const int saves = 200;
     g.Click("SavePanelButton");
     TypeInto(g, "SaveNameInput", "many");
     for (int i = 0; i < saves; ++i) g.Click("SaveWorldButton");
     const size_t shown = ads.ads->shows.size() - before;
-    EXPECT_GT(shown, 5u);
-    EXPECT_LT(shown, 35u);
+    EXPECT_GE(shown, 72u);
+    EXPECT_LE(shown, 128u);
     EXPECT_EQ(Prefs::GetString("lastSave6"), "many") << "every press saved, advert or not";
 }
 
