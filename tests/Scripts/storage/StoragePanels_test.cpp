@@ -276,6 +276,15 @@ TEST(StoragePanels, RefusedTypedNamesChangeNothingAndAreExplained) {
         TypeInto(g, "LoadNameInput", "good");
         g.Click("LoadWorldButton");
         EXPECT_EQ(g.LabelText("LoadMessage"), "");
+        g.Click("LoadPanelButton");
+        // And on the save panel, with the panel kept open between the two presses.
+        g.Click("SavePanelButton");
+        TypeInto(g, "SaveNameInput", bad);
+        g.Click("SaveWorldButton");
+        EXPECT_EQ(g.LabelText("SaveMessage"), SavePopUp::kRefusedNameMessage);
+        TypeInto(g, "SaveNameInput", "good");
+        g.Click("SaveWorldButton");
+        EXPECT_EQ(g.LabelText("SaveMessage"), "");
     }
 }
 
