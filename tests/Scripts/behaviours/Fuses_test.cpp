@@ -410,14 +410,21 @@ TEST_F(FusedExplosives, EveryBurstCopyGetsAStrongColour) {
     for (int i = 0; i < 20; ++i) Instantiate(burstTemplate);
     game().Step();
     int seen = 0;
+    // Of the 60 channel draws each value comes up: 2 (a draw of 200 to 254) has a chance of
+    // 55 in 255 per draw, so a draw range cut short shows.
+    int values[3] = {0, 0, 0};
     for (GameObject* o : scene().AllObjects()) {
         if (o->destroyed() || o->name != "FireworkExplosion(Clone)") continue;
         const Color c = o->GetComponent<ParticleSystem>()->main.startColor;
-        for (float ch : {c.r, c.g, c.b}) EXPECT_TRUE(ch == 0 || ch == 1 || ch == 2) << ch;
+        for (float ch : {c.r, c.g, c.b}) {
+            EXPECT_TRUE(ch == 0 || ch == 1 || ch == 2) << ch;
+            if (ch == 0 || ch == 1 || ch == 2) ++values[static_cast<int>(ch)];
+        }
         EXPECT_EQ(c.a, 255);
         ++seen;
     }
     EXPECT_EQ(seen, 20);
+    for (int v = 0; v < 3; ++v) EXPECT_GT(values[v], 0) << "no channel drew " << v;
 }
 
 }  // namespace

@@ -320,6 +320,14 @@ TEST(Settings, EnterMultiWorldUsesTheMediumMapValues) {
     old.tag = "block";
     g.Step();
     SettingsOf(g).SelectMultiplayer();
+    // The multiplayer canvas replaces the mode menu and takes the start buttons and the title
+    // away.
+    EXPECT_TRUE(Shown(g, "MultiplayerCanvas"));
+    EXPECT_FALSE(Shown(g, "ModeCanvas"));
+    ASSERT_TRUE(SettingsOf(g).startButtons);
+    EXPECT_FALSE(SettingsOf(g).startButtons->activeSelf());
+    ASSERT_TRUE(SettingsOf(g).titleText);
+    EXPECT_FALSE(SettingsOf(g).titleText->activeSelf());
     const size_t adsBefore = sv.ads->shows.size();
     g.Click("EnterWorldButton");
 
