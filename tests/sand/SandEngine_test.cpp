@@ -221,6 +221,9 @@ TEST_F(SandSceneTest, GridStepsOnceEveryHundredthOfASecondOfGameTime) {
     EXPECT_EQ(cell(100, 199), SandEngine::kSand);
     game.Step(1, 0.004f);
     EXPECT_EQ(cell(100, 198), SandEngine::kSand);
+    // Exactly one interval is enough.
+    game.Step(1, 0.01f);
+    EXPECT_EQ(cell(100, 197), SandEngine::kSand);
 }
 
 TEST_F(SandSceneTest, ALongFrameRunsOneStepNotTwo) {
@@ -254,6 +257,8 @@ TEST_F(SandSceneTest, EachStepDrawsTheGridIntoTheShownTexture) {
 }
 
 TEST_F(SandSceneTest, AGridWithoutATextureStillStepsAndSaysWhy) {
+    // The scene's own grid has its texture and says nothing.
+    EXPECT_FALSE(kestrel::testing::Game::LogContains("needs a 640x360 texture"));
     kestrel::GameObject& o = game.scene().CreateGameObject("Bare grid");
     SandEngine& bare = o.AddComponent<SandEngine>();
     game.Step();
