@@ -119,14 +119,22 @@ TEST(Engine, DestroyInsideCallbackIsSafeAndLeavesQueriesAtOnce) {
         g.scene().CreateGameObject("kid", &v).tag = "victim-child";
         victim = &v;
     }
+    // Two bystanders: one counted by its tag, one inactive and so not found.
+    g.scene().CreateGameObject("b1").tag = "victim";
+    g.scene().CreateGameObject("b2").tag = "victim";
+    g.scene().Find("b2")->SetActive(false);
+    EXPECT_EQ(g.scene().CountWithTag("victim"), 4);
+    g.scene().Find("b1")->tag = "bystander";
+    EXPECT_EQ(g.scene().CountWithTag("victim"), 3);
     g.scene().CreateGameObject("k").AddComponent<Killer>();
     g.Step();
     EXPECT_FALSE(victim);
     EXPECT_TRUE(g.scene().FindGameObjectsWithTag("victim").empty());
+    EXPECT_EQ(g.scene().CountWithTag("victim"), 0);
     EXPECT_EQ(g.scene().FindWithTag("victim-child"), nullptr);
     EXPECT_EQ(g.scene().Find("k"), nullptr);
     g.Step(3);
-    EXPECT_EQ(g.scene().objectCount(), 0u);
+    EXPECT_EQ(g.scene().objectCount(), 2u) << "only the bystanders are left";
 }
 
 TEST(Engine, DelayedDestroyFollowsGameTime) {
