@@ -363,7 +363,10 @@ TEST_F(FusedExplosives, RocketPushesOnceAlongItsNoseBetweenOneAndTwoSeconds) {
     StepFixed();
     v = Velocity(rocket);
     EXPECT_NEAR(v.x, expectedX, 0.01f * expectedX) << "pushed along its nose";
-    EXPECT_LT(std::abs(v.y), 0.2f * v.x);
+    // Nothing of the push goes sideways: y changes by gravity alone.
+    const float expectedY =
+        (before.y + h * body.gravityScale * Physics2D::gravity().y) / (1 + h * body.drag);
+    EXPECT_NEAR(v.y, expectedY, 0.01f * expectedX);
     StepFixed(100);
     EXPECT_EQ(Plays("rocket"), 1) << "one push only";
 }
