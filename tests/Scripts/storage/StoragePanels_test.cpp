@@ -17,6 +17,8 @@ using namespace storage_test;
 
 namespace {
 
+const std::string kRefused = "That name can't be used: leave out \"/\", \"\\\" and \"..\"";
+
 // Open air over the medium map, clear of the panels and every control.
 constexpr Vector2 kSpot{-100, 3};
 
@@ -252,7 +254,7 @@ TEST(StoragePanels, RefusedTypedNamesChangeNothingAndAreExplained) {
         g.Click("SavePanelButton");
         TypeInto(g, "SaveNameInput", bad);
         for (int i = 0; i < 20; ++i) g.Click("SaveWorldButton");
-        EXPECT_EQ(g.LabelText("SaveMessage"), SavePopUp::kRefusedNameMessage);
+        EXPECT_EQ(g.LabelText("SaveMessage"), kRefused);
         EXPECT_TRUE(g.world().paused) << "the pause state stays as it was";
         g.Click("SavePanelButton");
 
@@ -260,11 +262,11 @@ TEST(StoragePanels, RefusedTypedNamesChangeNothingAndAreExplained) {
         g.Click("LoadPanelButton");
         TypeInto(g, "LoadNameInput", bad);
         g.Click("LoadWorldButton");
-        EXPECT_EQ(g.LabelText("LoadMessage"), SavePopUp::kRefusedNameMessage);
+        EXPECT_EQ(g.LabelText("LoadMessage"), kRefused);
         EXPECT_TRUE(g.world().paused);
         EXPECT_EQ(liveBlocks(g), 1) << "the world was not cleared";
         g.Click("UseNameButton");
-        EXPECT_EQ(g.LabelText("LoadMessage"), SavePopUp::kRefusedNameMessage);
+        EXPECT_EQ(g.LabelText("LoadMessage"), kRefused);
         EXPECT_EQ(g.world().saveid, "good");
 
         EXPECT_EQ(ads.ads->shows.size(), adverts);
@@ -281,7 +283,7 @@ TEST(StoragePanels, RefusedTypedNamesChangeNothingAndAreExplained) {
         g.Click("SavePanelButton");
         TypeInto(g, "SaveNameInput", bad);
         g.Click("SaveWorldButton");
-        EXPECT_EQ(g.LabelText("SaveMessage"), SavePopUp::kRefusedNameMessage);
+        EXPECT_EQ(g.LabelText("SaveMessage"), kRefused);
         TypeInto(g, "SaveNameInput", "good");
         g.Click("SaveWorldButton");
         EXPECT_EQ(g.LabelText("SaveMessage"), "");
