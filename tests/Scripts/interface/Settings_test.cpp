@@ -72,6 +72,25 @@ TEST(Settings, StoredPreferencesLoadDuringTheCreationStepWithTheStartWording) {
     EXPECT_EQ(Prefs::GetInt("SON", -1), 1);
 }
 
+TEST(Settings, ASavedWorldComesBackAtStartOnlyWithSaveOnExit) {
+    for (int son : {1, 0}) {
+        SCOPED_TRACE(son);
+        Services sv;
+        SandboxGame g;
+        EnterMap(g, "MediumMapButton");
+        g.PlaceAt({-104, 0});
+        g.PlaceAt({-100, 0});
+        Prefs::SetString("saveid", "lastsave");
+        g.world().JsonSave();
+        ASSERT_EQ(g.Tagged("block").size(), 2u);
+        Prefs::SetInt("SON", son);
+        g.Restart("Sandbox");
+        g.Step();
+        EXPECT_EQ(g.Tagged("block").size(), son == 1 ? 2u : 0u);
+        EXPECT_FALSE(Log::Contains("Settings Load Error"));
+    }
+}
+
 TEST(Settings, MusicSwitchPausesResumesAndRemembers) {
     Services sv;
     SandboxGame g;
