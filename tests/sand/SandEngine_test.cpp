@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "sand/SandFixture.h"
 
 namespace sandtest {
@@ -131,6 +134,47 @@ TEST_F(GridRules, ADropMovingRightMayMoveAgainInTheSameStep) {
     EXPECT_EQ(count(SandEngine::kSand), 1);
 }
 
+struct SlopeCase {
+    const char* what;
+    std::uint16_t kind;
+    std::vector<std::pair<int, int>> solids;  // offsets from the cell
+    std::pair<int, int> target;               // where half of the cells go
+};
+
+TEST_F(GridRules, OnlyTheDrawnSideIsTriedSoHalfTheCellsMove) {
+    // 150 cells far apart, each with one way out on its left; the rule draws a side, and on
+    // the other side it finds a wall and stays. Four standard deviations: 51 to 99 move.
+    const SlopeCase cases[] = {
+        {"sand, right slope blocked", SandEngine::kSand, {{0, -1}, {1, -1}, {-1, -2}}, {-1, -1}},
+        {"water, right side and both slopes blocked",
+         SandEngine::kWater,
+         {{0, -1}, {1, 0}, {1, -1}, {-1, -1}},
+         {-1, 0}},
+        {"water, both sides and the right slope blocked",
+         SandEngine::kWater,
+         {{0, -1}, {1, 0}, {-1, 0}, {1, -1}},
+         {-1, -1}},
+    };
+    for (const SlopeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto& column : se->filled) column.fill(0);
+        const int y = 10;
+        for (int x = 4; x < 604; x += 4) {
+            for (auto [dx, dy] : c.solids) put(x + dx, y + dy, SandEngine::kSolid);
+            put(x, y, c.kind);
+        }
+        steps(1);
+        int moved = 0, stayed = 0;
+        for (int x = 4; x < 604; x += 4) {
+            moved += cell(x + c.target.first, y + c.target.second) == c.kind ? 1 : 0;
+            stayed += cell(x, y) == c.kind ? 1 : 0;
+        }
+        EXPECT_EQ(moved + stayed, 150) << "no other way is taken";
+        EXPECT_GE(moved, 51);
+        EXPECT_LE(moved, 99);
+    }
+}
+
 struct BorderCase {
     int border;
     int x;
@@ -177,6 +221,9 @@ TEST_F(SandSceneTest, GridStepsOnceEveryHundredthOfASecondOfGameTime) {
     EXPECT_EQ(cell(100, 199), SandEngine::kSand);
     game.Step(1, 0.004f);
     EXPECT_EQ(cell(100, 198), SandEngine::kSand);
+    // Exactly one interval is enough.
+    game.Step(1, 0.01f);
+    EXPECT_EQ(cell(100, 197), SandEngine::kSand);
 }
 
 TEST_F(SandSceneTest, ALongFrameRunsOneStepNotTwo) {
@@ -210,6 +257,8 @@ TEST_F(SandSceneTest, EachStepDrawsTheGridIntoTheShownTexture) {
 }
 
 TEST_F(SandSceneTest, AGridWithoutATextureStillStepsAndSaysWhy) {
+    // The scene's own grid has its texture and says nothing.
+    EXPECT_FALSE(kestrel::testing::Game::LogContains("needs a 640x360 texture"));
     kestrel::GameObject& o = game.scene().CreateGameObject("Bare grid");
     SandEngine& bare = o.AddComponent<SandEngine>();
     game.Step();

@@ -194,12 +194,10 @@ void Engine::runFixedSteps() {
     int steps = 0;
     while (accumulator_ + 1e-9 >= fixed && steps < maxSteps) {
         Time::deltaTime = Time::fixedDeltaTime;
-        Time::inFixedStep = true;
         scene_->RunFixedUpdate();
         for (auto* s : std::vector<SceneSystem*>(scene_->systems()))
             s->OnFixedStep(Time::fixedDeltaTime);
         scene_->ResumeFixedStepRoutines();
-        Time::inFixedStep = false;
         accumulator_ -= fixed;
         ++steps;
         scene_->RunStarts();

@@ -17,7 +17,6 @@ struct Time {
     static inline double time = 0;
     static inline double unscaledTime = 0;
     static inline int frameCount = 0;
-    static inline bool inFixedStep = false;
 
     static void Reset() {
         timeScale = 1.f;
@@ -26,7 +25,6 @@ struct Time {
         maximumDeltaTime = 1.f / 3.f;
         time = unscaledTime = 0;
         frameCount = 0;
-        inFixedStep = false;
     }
 };
 

@@ -352,10 +352,21 @@ TEST_F(FusedExplosives, RocketPushesOnceAlongItsNoseBetweenOneAndTwoSeconds) {
     ASSERT_GT(pushedAt, 1);
     EXPECT_LT(pushedAt, 2);
     EXPECT_EQ(Plays("rocket"), 1);
-    StepFixed();  // the step that carries the push
+    // The step that carries the push: a force of 5200 for one step, slowed by the body's drag
+    // as the physics step does. A heavier rocket keeps the speed below the physics' limit of
+    // two units per step.
+    Rigidbody2D& body = *rocket.GetComponent<Rigidbody2D>();
+    body.mass = 2;
+    const Vector2 before = Velocity(rocket);
+    const float h = behaviours_test::kStep;
+    const float expectedX = (before.x + h * 5200 / body.mass) / (1 + h * body.drag);
+    StepFixed();
     v = Velocity(rocket);
-    EXPECT_GT(v.x, 50) << "pushed along its nose";
-    EXPECT_LT(std::abs(v.y), 0.2f * v.x);
+    EXPECT_NEAR(v.x, expectedX, 0.01f * expectedX) << "pushed along its nose";
+    // Nothing of the push goes sideways: y changes by gravity alone.
+    const float expectedY =
+        (before.y + h * body.gravityScale * Physics2D::gravity().y) / (1 + h * body.drag);
+    EXPECT_NEAR(v.y, expectedY, 0.01f * expectedX);
     StepFixed(100);
     EXPECT_EQ(Plays("rocket"), 1) << "one push only";
 }
@@ -402,14 +413,21 @@ TEST_F(FusedExplosives, EveryBurstCopyGetsAStrongColour) {
     for (int i = 0; i < 20; ++i) Instantiate(burstTemplate);
     game().Step();
     int seen = 0;
+    // Of the 60 channel draws each value comes up: 2 (a draw of 200 to 254) has a chance of
+    // 55 in 255 per draw, so a draw range cut short shows.
+    int values[3] = {0, 0, 0};
     for (GameObject* o : scene().AllObjects()) {
         if (o->destroyed() || o->name != "FireworkExplosion(Clone)") continue;
         const Color c = o->GetComponent<ParticleSystem>()->main.startColor;
-        for (float ch : {c.r, c.g, c.b}) EXPECT_TRUE(ch == 0 || ch == 1 || ch == 2) << ch;
+        for (float ch : {c.r, c.g, c.b}) {
+            EXPECT_TRUE(ch == 0 || ch == 1 || ch == 2) << ch;
+            if (ch == 0 || ch == 1 || ch == 2) ++values[static_cast<int>(ch)];
+        }
         EXPECT_EQ(c.a, 255);
         ++seen;
     }
     EXPECT_EQ(seen, 20);
+    for (int v = 0; v < 3; ++v) EXPECT_GT(values[v], 0) << "no channel drew " << v;
 }
 
 }  // namespace

@@ -32,9 +32,9 @@ TEST(Adverts, UnitAndGameIdFollowThePlatform) {
         RuntimePlatform platform;
         const char* unit;
         const char* gameId;
-    } cases[] = {{RuntimePlatform::Linux, "Interstitial_Default", Ads::kDefaultGameId},
-                 {RuntimePlatform::Android, "Interstitial_Default", Ads::kDefaultGameId},
-                 {RuntimePlatform::IPhone, "Interstitial_iPhone", Ads::kIPhoneGameId}};
+    } cases[] = {{RuntimePlatform::Linux, "Interstitial_Default", "5871236"},
+                 {RuntimePlatform::Android, "Interstitial_Default", "5871236"},
+                 {RuntimePlatform::IPhone, "Interstitial_iPhone", "5871237"}};
     for (const auto& c : cases) {
         Services sv;
         DevicePlatform::current = c.platform;
@@ -42,7 +42,7 @@ TEST(Adverts, UnitAndGameIdFollowThePlatform) {
         g.Step(3);
         ASSERT_EQ(sv.ads->inits.size(), 1u);
         EXPECT_EQ(sv.ads->inits[0].gameId, c.gameId);
-        EXPECT_EQ(sv.ads->inits[0].testMode, Ads::kTestMode);
+        EXPECT_TRUE(sv.ads->inits[0].testMode) << "the game asks for test adverts";
         EXPECT_EQ(sv.ads->loads, (std::vector<std::string>{c.unit})) << "loaded once";
         AdOf(g).AdShow();
         EXPECT_EQ(sv.ads->shows, (std::vector<std::string>{c.unit}));
@@ -70,7 +70,7 @@ TEST(Adverts, HouseAdvertShowsForFourSecondsOfRealTimeEvenWhilePaused) {
     auto* house = dynamic_cast<HouseAdvertService*>(&AdvertisingService::Current());
     ASSERT_NE(house, nullptr);
     EXPECT_TRUE(house->initialized());
-    EXPECT_EQ(house->gameId(), Ads::kDefaultGameId);
+    EXPECT_EQ(house->gameId(), "5871236");
     EXPECT_TRUE(house->IsLoaded("Interstitial_Default"));
 
     EnterMap(g, "MediumMapButton");

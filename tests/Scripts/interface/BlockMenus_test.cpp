@@ -1,6 +1,7 @@
 // The block-category canvases, the selection markers and the two readouts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "Scripts/BlockCatalogue.h"
@@ -159,31 +160,39 @@ TEST(Readouts, TitleBobTurnsAtStep41OnA1920PixelScreen) {
     for (const auto& sc : screens) {
         SCOPED_TRACE(sc.width);
         Services sv;
-        SandboxGame g;
-        const int saved = Screen::width;
+        struct WidthGuard {
+            int saved = Screen::width;
+            ~WidthGuard() { Screen::width = saved; }
+        } guard;
         Screen::width = sc.width;
+        SandboxGame g;
         UpanDown& up = *g.scene().Find("TitleCanvas")->GetComponent<UpanDown>();
         GameObject& title = *up.Obj;
-        up.Start();
+        // Frames of one physics step each, run by the engine; the steps the title scene has
+        // already had are read from the speed, which grows by one step's worth each step.
+        const auto stepOnce = [&] { g.Step(1, Time::fixedDeltaTime); };
+        ASSERT_TRUE(up.nn);
+        const int done = static_cast<int>(std::lround(up.n / sc.step));
+        ASSERT_LT(done, 30);
         const float y0 = title.transform().position().y;
         float sum = 0;
-        for (int step = 1; step <= 40; ++step) {
-            up.FixedUpdate();
+        for (int step = done + 1; step <= 40; ++step) {
+            stepOnce();
             sum += up.n;
         }
         EXPECT_TRUE(up.nn) << "still rising after 40 steps";
         EXPECT_NEAR(up.n, 40 * sc.step, 1e-5);
-        up.FixedUpdate();
+        stepOnce();
         sum += up.n;
         EXPECT_FALSE(up.nn) << "turns at step 41";
         EXPECT_NEAR(up.n, 41 * sc.step, 1e-5);
         EXPECT_NEAR(title.transform().position().y - y0, sum, 1e-3);
         // The next turn comes 82 steps later, at step 123.
-        for (int step = 42; step < 123; ++step) up.FixedUpdate();
+        for (int step = 42; step < 123; ++step) stepOnce();
         EXPECT_FALSE(up.nn);
-        up.FixedUpdate();
+        EXPECT_NEAR(up.n, -40 * sc.step, 1e-4);
+        stepOnce();
         EXPECT_TRUE(up.nn);
-        Screen::width = saved;
     }
 }
 

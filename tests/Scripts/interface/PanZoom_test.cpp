@@ -89,17 +89,38 @@ TEST(PanZoom, PinchApartBy100PixelsZoomsInByOneWithoutDragging) {
     PanView p;
     Camera& cam = CameraOf(p.g);
     cam.orthographicSize = 10;
+    // The primary pointer is held and moves during the pinch: a drag would move the camera.
+    const Vector2 a{640, 360};
+    p.g.PointerDown(a);
+    p.g.Step();
     const Vector3 before = cam.transform().position();
     auto& touches = Input::state().touches;
     touches = {Touch{0, {500, 360}, {-50, 0}, TouchPhase::Moved},
                Touch{1, {800, 360}, {50, 0}, TouchPhase::Moved}};
+    p.g.PointerMove(a + Vector2{150, 80});
     p.g.Step();
     EXPECT_FLOAT_EQ(cam.orthographicSize, 9);
     EXPECT_EQ(cam.transform().position(), before);
     // Fingers held still: nothing changes.
+    touches[0].deltaPosition = {0, 0};
+    touches[1].deltaPosition = {0, 0};
+    p.g.PointerMove(a + Vector2{-120, 40});
     p.g.Step();
     EXPECT_FLOAT_EQ(cam.orthographicSize, 9);
+    EXPECT_EQ(cam.transform().position(), before);
+    // One finger lifted: the held pointer drags again, and a 300-pixel pinch of two fingers
+    // that come together zooms out by 3.
     touches.clear();
+    p.g.PointerMove(a + Vector2{-60, 0});
+    p.g.Step();
+    EXPECT_NE(cam.transform().position().x, before.x) << "the drag moves the camera";
+    touches = {Touch{0, {600, 360}, {150, 0}, TouchPhase::Moved},
+               Touch{1, {700, 360}, {-150, 0}, TouchPhase::Moved}};
+    p.g.Step();
+    EXPECT_FLOAT_EQ(cam.orthographicSize, 12);
+    touches.clear();
+    p.g.PointerUp();
+    p.g.Step();
 }
 
 TEST(PanZoom, WheelZoomsWithinTheMapRange) {
@@ -160,11 +181,35 @@ TEST(PanZoom, ReloadLoadsOnlyWithSaveOnExit) {
     Services sv;
     SandboxGame g;
     EnterMap(g, "MediumMapButton");
+    // A saved world of two blocks; then a third block joins the running world.
+    Prefs::SetString("saveid", "reloaded");
+    g.PlaceAt({-104, 0});
+    g.PlaceAt({-100, 0});
+    g.world().JsonSave();
+    g.PlaceAt({-96, 0});
+    g.Step();
+    ASSERT_EQ(g.Tagged("block").size(), 3u);
+    const Vector3 third = g.Tagged("block").back()->transform().position();
+
     Log::Clear();
     g.Click("ReloadButton");
+    g.Step();
+    EXPECT_EQ(g.Tagged("block").size(), 3u) << "save on exit off: the world stays";
     EXPECT_FALSE(Log::Contains("Settings Load Error"));
+
     SettingsOf(g).saveOnExit = true;
     g.Click("ReloadButton");
+    g.Step();
+    const auto blocks = g.Tagged("block");
+    ASSERT_EQ(blocks.size(), 2u) << "the saved world came back";
+    for (GameObject* b : blocks) EXPECT_NE(b->transform().position().x, third.x);
+    EXPECT_FALSE(Log::Contains("Settings Load Error"));
+
+    // With no save under the current name the reload clears the world and says so.
+    Prefs::SetString("saveid", "never saved");
+    g.Click("ReloadButton");
+    g.Step();
+    EXPECT_TRUE(g.Tagged("block").empty());
     EXPECT_TRUE(Log::Contains("Settings Load Error"));
 }
 

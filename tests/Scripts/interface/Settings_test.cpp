@@ -72,6 +72,25 @@ TEST(Settings, StoredPreferencesLoadDuringTheCreationStepWithTheStartWording) {
     EXPECT_EQ(Prefs::GetInt("SON", -1), 1);
 }
 
+TEST(Settings, ASavedWorldComesBackAtStartOnlyWithSaveOnExit) {
+    for (int son : {1, 0}) {
+        SCOPED_TRACE(son);
+        Services sv;
+        SandboxGame g;
+        EnterMap(g, "MediumMapButton");
+        g.PlaceAt({-104, 0});
+        g.PlaceAt({-100, 0});
+        Prefs::SetString("saveid", "lastsave");
+        g.world().JsonSave();
+        ASSERT_EQ(g.Tagged("block").size(), 2u);
+        Prefs::SetInt("SON", son);
+        g.Restart("Sandbox");
+        g.Step();
+        EXPECT_EQ(g.Tagged("block").size(), son == 1 ? 2u : 0u);
+        EXPECT_FALSE(Log::Contains("Settings Load Error"));
+    }
+}
+
 TEST(Settings, MusicSwitchPausesResumesAndRemembers) {
     Services sv;
     SandboxGame g;
@@ -320,6 +339,14 @@ TEST(Settings, EnterMultiWorldUsesTheMediumMapValues) {
     old.tag = "block";
     g.Step();
     SettingsOf(g).SelectMultiplayer();
+    // The multiplayer canvas replaces the mode menu and takes the start buttons and the title
+    // away.
+    EXPECT_TRUE(Shown(g, "MultiplayerCanvas"));
+    EXPECT_FALSE(Shown(g, "ModeCanvas"));
+    ASSERT_TRUE(SettingsOf(g).startButtons);
+    EXPECT_FALSE(SettingsOf(g).startButtons->activeSelf());
+    ASSERT_TRUE(SettingsOf(g).titleText);
+    EXPECT_FALSE(SettingsOf(g).titleText->activeSelf());
     const size_t adsBefore = sv.ads->shows.size();
     g.Click("EnterWorldButton");
 

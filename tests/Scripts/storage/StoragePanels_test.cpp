@@ -17,6 +17,8 @@ using namespace storage_test;
 
 namespace {
 
+const std::string kRefused = "That name can't be used: leave out \"/\", \"\\\" and \"..\"";
+
 // Open air over the medium map, clear of the panels and every control.
 constexpr Vector2 kSpot{-100, 3};
 
@@ -221,13 +223,16 @@ TEST(StoragePanels, AboutHalfOfTheSavesShowAnAdvert) {
     SandboxGame g(777);
     EnterSandbox(g);
     const size_t before = ads.ads->shows.size();
-    const int saves = 40;
+    // A fair coin per press: over 200 presses the share stays within four standard
+    // deviations (about 7 presses each) of one half; a draw of one in three or two in three
+    // does not.
+    const int saves = 200;
     g.Click("SavePanelButton");
     TypeInto(g, "SaveNameInput", "many");
     for (int i = 0; i < saves; ++i) g.Click("SaveWorldButton");
     const size_t shown = ads.ads->shows.size() - before;
-    EXPECT_GT(shown, 5u);
-    EXPECT_LT(shown, 35u);
+    EXPECT_GE(shown, 72u);
+    EXPECT_LE(shown, 128u);
     EXPECT_EQ(Prefs::GetString("lastSave6"), "many") << "every press saved, advert or not";
 }
 
@@ -249,7 +254,7 @@ TEST(StoragePanels, RefusedTypedNamesChangeNothingAndAreExplained) {
         g.Click("SavePanelButton");
         TypeInto(g, "SaveNameInput", bad);
         for (int i = 0; i < 20; ++i) g.Click("SaveWorldButton");
-        EXPECT_EQ(g.LabelText("SaveMessage"), SavePopUp::kRefusedNameMessage);
+        EXPECT_EQ(g.LabelText("SaveMessage"), kRefused);
         EXPECT_TRUE(g.world().paused) << "the pause state stays as it was";
         g.Click("SavePanelButton");
 
@@ -257,11 +262,11 @@ TEST(StoragePanels, RefusedTypedNamesChangeNothingAndAreExplained) {
         g.Click("LoadPanelButton");
         TypeInto(g, "LoadNameInput", bad);
         g.Click("LoadWorldButton");
-        EXPECT_EQ(g.LabelText("LoadMessage"), SavePopUp::kRefusedNameMessage);
+        EXPECT_EQ(g.LabelText("LoadMessage"), kRefused);
         EXPECT_TRUE(g.world().paused);
         EXPECT_EQ(liveBlocks(g), 1) << "the world was not cleared";
         g.Click("UseNameButton");
-        EXPECT_EQ(g.LabelText("LoadMessage"), SavePopUp::kRefusedNameMessage);
+        EXPECT_EQ(g.LabelText("LoadMessage"), kRefused);
         EXPECT_EQ(g.world().saveid, "good");
 
         EXPECT_EQ(ads.ads->shows.size(), adverts);
@@ -273,6 +278,15 @@ TEST(StoragePanels, RefusedTypedNamesChangeNothingAndAreExplained) {
         TypeInto(g, "LoadNameInput", "good");
         g.Click("LoadWorldButton");
         EXPECT_EQ(g.LabelText("LoadMessage"), "");
+        g.Click("LoadPanelButton");
+        // And on the save panel, with the panel kept open between the two presses.
+        g.Click("SavePanelButton");
+        TypeInto(g, "SaveNameInput", bad);
+        g.Click("SaveWorldButton");
+        EXPECT_EQ(g.LabelText("SaveMessage"), kRefused);
+        TypeInto(g, "SaveNameInput", "good");
+        g.Click("SaveWorldButton");
+        EXPECT_EQ(g.LabelText("SaveMessage"), "");
     }
 }
 

@@ -291,9 +291,9 @@ TEST(GameEngine, ResetClearsBlocksAndVirusesButLeavesCures) {
 TEST(GameEngine, ExitQuitsAndLinksOpen) {
     SandboxGame g;
     g.Click("ChatButton");
-    EXPECT_EQ(Application::lastOpenedURL(), GameEngine::chatInviteUrl);
+    EXPECT_EQ(Application::lastOpenedURL(), "https://chat.kestrel-sandbox.example/invite");
     g.Click("VideoButton");
-    EXPECT_EQ(Application::lastOpenedURL(), GameEngine::videoChannelUrl);
+    EXPECT_EQ(Application::lastOpenedURL(), "https://video.kestrel-sandbox.example/channel");
     EXPECT_FALSE(Application::quitRequested());
     g.Click("ExitButton");
     EXPECT_TRUE(Application::quitRequested());
@@ -361,6 +361,80 @@ TEST(Catalogue, SelectorsShowTheirDescriptions) {
     }
     // Selecting changes nothing else: the placed stick keeps its kind.
     EXPECT_EQ(g.Tagged("block").at(0)->GetComponent<Type>()->type, 5);
+}
+
+TEST(Catalogue, EverySelectorSetsItsNumberAndNamesItsBlock) {
+    struct Row {
+        const char* selector;
+        int number;
+        const char* name;  // the text after "Name: "
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"change00Grass", 0, "Grass"},
+        {"change01Sand", 1, "Sand"},
+        {"change02Metal", 2, "Metal"},
+        {"change03Unobtanium", 3, "Unobtanium"},
+        {"change04IONCube", 4, "ION Cube"},
+        {"change05Stick", 5, "Stick"},
+        {"change06Sphere", 6, "Sphere"},
+        {"change07Bump", 7, "Bump"},
+        {"change08Box", 8, "Box"},
+        {"change09RandomSize", 9, "Random Size"},
+        {"change10Blast", 10, "Blast"},
+        {"change11tnt", 11, "TNT"},
+        {"change12push", 12, "Push"},
+        {"change13virus", 13, "Virus"},
+        {"change14Antivirus", 14, "Anti Virus"},
+        {"change15fan", 15, "Fan"},
+        {"change16GN", 16, "Giga Null"},
+        {"change17AGB", 17, "Anti Gravity Block"},
+        {"change18eraser", 18, "Eraser"},
+        {"change19Feeder", 19, "Feeder"},
+        {"change20NoGravityBlock", 20, "No Gravity Block"},
+        {"change21NoMoveBlock", 21, "UnMoveable Block"},
+        {"change22Pull", 22, "Pull"},
+        {"change23Nuke", 23, "NUKE"},
+        {"change24BBB", 24, "BlackHole Bomb"},
+        {"change25MegaFan", 25, "Mega Fan"},
+        {"change26Hold", 26, "Hold"},
+        {"change27MegaBox", 27, "Mega Box"},
+        {"change28Plank", 28, "Plank"},
+        {"change29Magnet", 29, "Magnet"},
+        {"change30BouncingBall", 30, "Bouncing Ball"},
+        {"change31MegaRing", 31, "Mega Ring"},
+        {"change32Cloner", 32, "Cloner"},
+        {"change33CloneForce", 33, "Duplicate"},
+        {"change34GlueBlock", 34, "Glue Block"},
+        {"change0Copy", 35, "Copy"},
+        {"change0Paste", 36, "Paste"},
+        {"change35CustomBlock", 35, "Custom Block"},
+        {"change36Blackhole", 36, "Blackhole"},
+        {"change38CamBlock", 38, "Cam Block"},
+        {"change39NonSpinBlock", 39, "NoSpin Block"},
+        {"change40FireworkRocket", 40, "Firework Rocket"},
+        {"change41Tornado", 41, "Tornado"},
+        {"change42CustomBlockOrbit", 42, "A Block"},
+        {"change43BouncePad", 43, "Bounce Pad"},
+        {"change44Vacum", 44, "Vacum"},
+        {"change45Wheel", 45, "Wheel"},
+        {"change46EnergyBlock", 46, "Energy Block"},
+        {"change47Blower", 47, "Blower"},
+        {"change48Shatter", 48, "Shatter"},
+    };
+    // clang-format on
+    SandboxGame g;
+    for (const Row& r : rows) {
+        GameObject* button = nullptr;
+        for (auto* o : g.scene().AllObjects())
+            if (o->name == r.selector && o->GetComponent<Button>()) button = o;
+        ASSERT_NE(button, nullptr) << r.selector;
+        g.world().item = -1;
+        button->GetComponent<Button>()->Click();
+        EXPECT_EQ(g.world().item, r.number) << r.selector;
+        EXPECT_EQ(g.world().desc->text.rfind(std::string("Name: ") + r.name + "\n", 0), 0u)
+            << r.selector << ": " << g.world().desc->text;
+    }
 }
 
 TEST(Catalogue, EveryBlockNumberHasATemplateWithTypeAndBody) {

@@ -46,6 +46,22 @@ TEST(Engine, HooksRunAwakeStartThenFixedUpdateAndUpdate) {
     EXPECT_EQ(gCalls, (std::vector<std::string>{"a.FixedUpdate", "a.Update"}));
 }
 
+TEST(Engine, ActivatingAHierarchyWakesOnlyItsActiveParts) {
+    Game g;
+    GameObject& parent = g.scene().CreateGameObject("p");
+    parent.SetActive(false);
+    GameObject& on = g.scene().CreateGameObject("on", &parent);
+    GameObject& off = g.scene().CreateGameObject("off", &parent);
+    off.SetActive(false);
+    on.AddComponent<Recorder>().id = "on";
+    off.AddComponent<Recorder>().id = "off";
+    gCalls.clear();
+    parent.SetActive(true);
+    EXPECT_EQ(gCalls, std::vector<std::string>{"on.Awake"});
+    off.SetActive(true);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"on.Awake", "off.Awake"}));
+}
+
 TEST(Engine, SceneBuildDefersAwakeUntilEveryObjectExists) {
     int seenOthers = -1;
     struct Finder : Behaviour<Finder> {
@@ -119,14 +135,22 @@ TEST(Engine, DestroyInsideCallbackIsSafeAndLeavesQueriesAtOnce) {
         g.scene().CreateGameObject("kid", &v).tag = "victim-child";
         victim = &v;
     }
+    // Two bystanders: one counted by its tag, one inactive and so not found.
+    g.scene().CreateGameObject("b1").tag = "victim";
+    g.scene().CreateGameObject("b2").tag = "victim";
+    g.scene().Find("b2")->SetActive(false);
+    EXPECT_EQ(g.scene().CountWithTag("victim"), 4);
+    g.scene().Find("b1")->tag = "bystander";
+    EXPECT_EQ(g.scene().CountWithTag("victim"), 3);
     g.scene().CreateGameObject("k").AddComponent<Killer>();
     g.Step();
     EXPECT_FALSE(victim);
     EXPECT_TRUE(g.scene().FindGameObjectsWithTag("victim").empty());
+    EXPECT_EQ(g.scene().CountWithTag("victim"), 0);
     EXPECT_EQ(g.scene().FindWithTag("victim-child"), nullptr);
     EXPECT_EQ(g.scene().Find("k"), nullptr);
     g.Step(3);
-    EXPECT_EQ(g.scene().objectCount(), 0u);
+    EXPECT_EQ(g.scene().objectCount(), 2u) << "only the bystanders are left";
 }
 
 TEST(Engine, DelayedDestroyFollowsGameTime) {
@@ -226,8 +250,14 @@ TEST(Engine, InvokeCallsByNameAndCancelInvokeCancels) {
 
 TEST(Engine, FixedStepsFollowGameTimeAndAreBounded) {
     struct Counter : Behaviour<Counter> {
-        int n = 0;
+        int n = 0, stepsSeen = 0;
         void FixedUpdate() override { ++n; }
+        Routine EveryStep() {
+            for (;;) {
+                co_await NextFixedStep{};
+                ++stepsSeen;
+            }
+        }
     };
     Game g;
     auto& c = g.scene().CreateGameObject("c").AddComponent<Counter>();
@@ -245,8 +275,17 @@ TEST(Engine, FixedStepsFollowGameTimeAndAreBounded) {
     EXPECT_EQ(c.n, 0);
     Time::timeScale = 1;
     c.n = 0;
-    g.Step(1, 5.f);  // a frame that stalled: bounded catch-up
-    EXPECT_LE(c.n, 17);
+    // A frame that stalled: its game time is cut to a third of a second (16 steps' worth),
+    // at most 10 steps run, and the rest is dropped rather than caught up later.
+    g.Step(1, 5.f);
+    EXPECT_EQ(c.n, 10);
+    c.n = 0;
+    g.Step(1, 0.02f);
+    EXPECT_EQ(c.n, 1);
+    // A routine waiting for the physics step resumes once per step.
+    c.StartCoroutine(c.EveryStep());
+    g.Step(5, 0.04f);
+    EXPECT_EQ(c.stepsSeen, 10);
 }
 
 TEST(Engine, SceneLoadReplacesTheSceneAfterTheFrame) {

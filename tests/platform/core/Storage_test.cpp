@@ -35,16 +35,20 @@ TEST(Prefs, SurviveARestart) {
 }
 
 TEST(Prefs, ACorruptFileIsLoggedAndReplaced) {
-    Game g;
-    Prefs::SetInt("bc", 1);
-    Files::WriteText(g.dataDir() + "/prefs.json", "{\"bc\": 1, oops");
-    g.Restart();
-    EXPECT_EQ(Prefs::GetInt("bc", -1), -1);
-    EXPECT_TRUE(Log::Contains("could not be read"));
-    EXPECT_TRUE(Files::Exists(g.dataDir() + "/prefs.json.corrupt"));
-    Prefs::SetInt("bc", 2);
-    g.Restart();
-    EXPECT_EQ(Prefs::GetInt("bc"), 2);
+    // Broken JSON, and JSON that is not an object of entries.
+    for (const char* text : {"{\"bc\": 1, oops", "[{\"bc\": 1}]", "\"bc\""}) {
+        SCOPED_TRACE(text);
+        Game g;
+        Prefs::SetInt("bc", 1);
+        Files::WriteText(g.dataDir() + "/prefs.json", text);
+        g.Restart();
+        EXPECT_EQ(Prefs::GetInt("bc", -1), -1);
+        EXPECT_TRUE(Log::Contains("could not be read"));
+        EXPECT_TRUE(Files::Exists(g.dataDir() + "/prefs.json.corrupt"));
+        Prefs::SetInt("bc", 2);
+        g.Restart();
+        EXPECT_EQ(Prefs::GetInt("bc"), 2);
+    }
 }
 
 TEST(Files, AnInterruptedWriteLeavesTheOldFileWhole) {

@@ -309,7 +309,10 @@ TEST_F(RigidbodyTest, DestroyedObjectLeavesTheWorldAtOnce) {
 }
 
 TEST_F(RigidbodyTest, ContinuousDetectionIsOptInAndStopsTunnelling) {
-    for (bool continuous : {false, true}) {
+    // The third case: a second body opted in and out again leaves the first one's pass on.
+    for (int variant : {0, 1, 2}) {
+        const bool continuous = variant > 0;
+        SCOPED_TRACE(variant);
         Load([](Scene&) {});
         GameObject& wall = scene().CreateGameObject("wall");
         wall.AddComponent<BoxCollider2D>().size = Vector2{0.05f, 4};
@@ -317,6 +320,12 @@ TEST_F(RigidbodyTest, ContinuousDetectionIsOptInAndStopsTunnelling) {
         auto& rb = *bullet.GetComponent<Rigidbody2D>();
         rb.gravityScale = 0;
         rb.continuous = continuous;
+        if (variant == 2) {
+            auto& other = *Ball({-3, 20}, 0.05f).GetComponent<Rigidbody2D>();
+            other.gravityScale = 0;
+            other.continuous = true;
+            other.continuous = false;
+        }
         rb.velocity = Vector2{150, 0};  // 3 units per step: far more than the wall is thick
         Step(5);
         if (continuous)

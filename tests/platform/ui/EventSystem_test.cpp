@@ -236,6 +236,10 @@ TEST_F(UiScene, InputFieldTakesFocusTypingAndHidesPasswords) {
     Input::state().typed = "na";
     game.Step();
     EXPECT_EQ(name.text, "anna");
+    // A second click on the field being edited goes on with the same edit.
+    testing::ClickByName(game, "Name");
+    EXPECT_TRUE(name.isFocused());
+    EXPECT_TRUE(ended.empty()) << "the edit did not end";
 
     // Clicking the other field ends this edit.
     testing::ClickByName(game, "Password");
