@@ -17,7 +17,8 @@ using namespace storage_test;
 
 namespace {
 
-const std::string kRefused = "That name can't be used: leave out \"/\", \"\\\" and \"..\"";
+const std::string kRefused =
+    "That name can't be used: leave out \"/\", \"\\\" and \"..\", and don't call it \".\"";
 
 // Open air over the medium map, clear of the panels and every control.
 constexpr Vector2 kSpot{-100, 3};
