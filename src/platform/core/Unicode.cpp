@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/UnicodeTables.h"
+#include "platform/core/Utf8.h"
 
 namespace kestrel::unicode {
 
@@ -50,43 +51,16 @@ void appendUtf8(std::string& out, char32_t cp) {
 std::u16string ToUtf16(const std::string& s) {
     std::u16string out;
     out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int len = 0;
-        char32_t cp = 0;
-        if (b < 0x80) {
-            len = 1;
-            cp = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            len = 2;
-            cp = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            len = 3;
-            cp = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            len = 4;
-            cp = b & 0x07;
-        }
-        bool ok = len > 0 && i + static_cast<size_t>(len) <= s.size();
-        for (int k = 1; ok && k < len; ++k) {
-            const auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((c & 0xC0) != 0x80) {
-                ok = false;
-            } else {
-                cp = (cp << 6) | (c & 0x3F);
-            }
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are malformed too.
-        static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (ok && (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-        if (!ok) {
+    for (size_t i = 0; i < s.size();) {
+        char32_t cp;
+        const size_t len = utf8::DecodeAt(s, i, cp);
+        if (len == 0) {
             out.push_back(u'\uFFFD');
             ++i;
             continue;
         }
         appendUtf16(out, cp);
-        i += static_cast<size_t>(len);
+        i += len;
     }
     return out;
 }

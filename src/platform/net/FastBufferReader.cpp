@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "platform/core/Unicode.h"
+
 namespace kestrel {
 
 bool FastBufferReader::take(std::size_t n, const std::uint8_t*& p) {
@@ -128,38 +130,12 @@ bool FastBufferReader::ReadString(std::string& utf8) {
         failed_ = true;
         return false;
     }
-    std::string out;
-    out.reserve(units);
-    auto put = [&out](std::uint32_t cp) {
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    };
+    std::u16string text(units, u'\0');
     const std::uint8_t* p = data_.data() + pos_;
-    for (std::uint32_t i = 0; i < units; ++i) {
-        const std::uint32_t u = p[2 * i] | (p[2 * i + 1] << 8);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
-            const std::uint32_t lo = p[2 * (i + 1)] | (p[2 * (i + 1) + 1] << 8);
-            if (lo >= 0xDC00 && lo <= 0xDFFF) {
-                put(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
-                ++i;
-                continue;
-            }
-        }
-        put(u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
-    }
+    for (std::uint32_t i = 0; i < units; ++i)
+        text[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+    // An unpaired surrogate reads as U+FFFD.
+    std::string out = unicode::ToUtf8(text);
     pos_ += static_cast<std::size_t>(units) * 2;
     utf8 = std::move(out);
     return true;
