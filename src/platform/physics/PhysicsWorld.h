@@ -11,6 +11,7 @@
 /// next step, and the end of its contacts is not reported.
 /// Before Update it turns pointer presses on colliders into OnMouseDown / OnMouseUp.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -44,8 +45,31 @@ class PhysicsWorld : public SceneSystem {
     void OnBeforeUpdate() override;
     void OnActiveChanged(GameObject& obj) override;
 
+    /// Settled islands go to sleep. Box2D puts an island to sleep only when all its bodies
+    /// are slower than its tolerances for half a second, which deep piles never are: their
+    /// contacts keep jittering. This rule looks at where bodies are instead: when every
+    /// dynamic or kinematic body of an island (bodies linked by touching contacts or joints,
+    /// as Box2D builds islands) has stayed within `distance` of one spot and `angleDeg` of
+    /// one angle for `window` seconds of physics time, the island is put to sleep as Box2D
+    /// would. Box2D wakes it as ever (a new contact, a force, a joint change, a teleport),
+    /// and a woken body counts its still time from zero again. Bodies that may not sleep
+    /// keep their island awake.
+    struct SettleRule {
+        bool enabled = true;
+        /// World units: about a pixel at the default zoom.
+        float distance = 0.01f;
+        float angleDeg = 1.f;
+        float window = 1.f;
+    };
+    const SettleRule& settleRule() const { return settle_; }
+    void SetSettleRule(const SettleRule& r) { settle_ = r; }
+
     /// See Physics2D::OverlapCircleAll.
     std::vector<Collider2D*> OverlapCircleAll(Vector2 point, float radius, int layerMask) const;
+    /// See Physics2D::OverlapCircleAmong.
+    std::vector<Collider2D*> OverlapCircleAmong(
+        Vector2 point, float radius, int layerMask,
+        std::initializer_list<const std::vector<GameObject*>*> objects) const;
     /// See Physics2D::OverlapPoint.
     Collider2D* OverlapPoint(Vector2 point, int layerMask) const;
 
@@ -102,7 +126,10 @@ class PhysicsWorld : public SceneSystem {
     /// A collider's memory is going; pending events that name it are dropped.
     void colliderFreed(Collider2D& c);
 
-    void writeBack();
+    /// Transforms of awake bodies from the step; with the settle rule, also each body's
+    /// still time. True when some body has been still for the whole window.
+    bool writeBack(float dt);
+    void sleepSettledIslands();
     void dispatchEvents();
     void dispatchTriggerStays();
     void deliver(const Event& e);
@@ -117,6 +144,9 @@ class PhysicsWorld : public SceneSystem {
     std::uint64_t steps_ = 0;
     double stepSeconds_ = 0;
     int continuousBodies_ = 0;
+    SettleRule settle_;
+    std::uint64_t settleVisit_ = 0;
+    std::vector<b2Body*> settleStack_, settleIsland_;
 
     std::vector<Event> events_;
     bool dispatching_ = false;
