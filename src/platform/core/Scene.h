@@ -93,10 +93,10 @@ class Scene {
     std::vector<GameObject*> AllObjects() const;
     /// The world objects whose name contains `part`, in creation order, active or not. The
     /// list is kept up to date as objects come and go, so asking again is cheap; objects
-    /// destroyed during this step may still be listed (check destroyed()). A name is read
-    /// when its object is created (a copy's with its "(Clone)"); renaming a live object
-    /// later does not move it between lists. The reference stays valid until the scene
-    /// is destroyed.
+    /// destroyed during this step may still be listed (check destroyed()). An object's name
+    /// is read once, by the first call after the object was made (a copy's with its
+    /// "(Clone)"); renaming it after that does not move it between lists. The reference stays valid
+    /// until the scene is destroyed.
     const std::vector<GameObject*>& ObjectsNamedWith(const std::string& part);
     std::size_t objectCount() const { return objects_.size(); }
 

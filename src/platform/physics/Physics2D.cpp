@@ -48,7 +48,8 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAmong(
     for (auto* list : objects) any = any || (list && !list->empty());
     if (!any) return {};
     PhysicsWorld* w = runningWorld();
-    return w ? w->OverlapCircleAmong(point, radius, layerMask, objects) : std::vector<Collider2D*>{};
+    return w ? w->OverlapCircleAmong(point, radius, layerMask, objects)
+             : std::vector<Collider2D*>{};
 }
 
 Collider2D* Physics2D::OverlapCircle(Vector2 point, float radius, int layerMask) {

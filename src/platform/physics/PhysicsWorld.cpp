@@ -176,9 +176,16 @@ void PhysicsWorld::OnFixedStep(float dt) {
 
 bool PhysicsWorld::writeBack(float dt) {
     const bool rule = settle_.enabled;
+    bool windowEnds = false;
+    if (rule) {
+        settleClock_ += dt;
+        // A little slack so that a window of whole steps does not slip by one step.
+        windowEnds = settleClock_ >= settle_.window - 1e-4f;
+        if (windowEnds) settleClock_ = 0;
+    }
     const float d2 = settle_.distance * settle_.distance;
     const float turn = DegToRad(settle_.angleDeg);
-    bool ripe = false;
+    bool anyStill = false;
     for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
         if (b->GetType() == b2_staticBody) continue;
         auto* rb = reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer);
@@ -190,20 +197,20 @@ bool PhysicsWorld::writeBack(float dt) {
         }
         rb->writeBack();
         if (!rule) continue;
+        if (s.asleep) {
+            s.asleep = false;
+            s.fresh = true;
+        }
+        if (!windowEnds) continue;
         const Vector2 p = FromB2(b->GetPosition());
         const float a = b->GetAngle();
-        if (s.asleep || (p - s.at).sqrMagnitude() > d2 || std::fabs(a - s.angle) > turn) {
-            // Just woken, or moved visibly: the still time starts again from here.
-            s.asleep = false;
-            s.at = p;
-            s.angle = a;
-            s.still = 0;
-        } else {
-            s.still += dt;
-            if (s.still >= settle_.window) ripe = true;
-        }
+        s.still = !s.fresh && (p - s.at).sqrMagnitude() <= d2 && std::fabs(a - s.angle) <= turn;
+        anyStill = anyStill || s.still;
+        s.at = p;
+        s.angle = a;
+        s.fresh = false;
     }
-    return ripe;
+    return anyStill;
 }
 
 void PhysicsWorld::sleepSettledIslands() {
@@ -214,7 +221,7 @@ void PhysicsWorld::sleepSettledIslands() {
     for (b2Body* seed = world_->GetBodyList(); seed; seed = seed->GetNext()) {
         if (seed->GetType() == b2_staticBody || !seed->IsAwake() || !seed->IsEnabled()) continue;
         auto* srb = reinterpret_cast<Rigidbody2D*>(seed->GetUserData().pointer);
-        if (!srb || srb->settle_.visit > passStart || srb->settle_.still < settle_.window) continue;
+        if (!srb || srb->settle_.visit > passStart || !srb->settle_.still) continue;
         const std::uint64_t flood = ++settleVisit_;
         bool settled = true;
         auto join = [&](b2Body* o) {
@@ -226,8 +233,7 @@ void PhysicsWorld::sleepSettledIslands() {
             }
             Rigidbody2D::Settle& s = rb->settle_;
             if (s.visit == flood) return;
-            if (s.visit > passStart ||
-                (o->IsAwake() && (s.still < settle_.window || !o->IsSleepingAllowed()))) {
+            if (s.visit > passStart || (o->IsAwake() && (!s.still || !o->IsSleepingAllowed()))) {
                 settled = false;
                 return;
             }

@@ -46,14 +46,15 @@ class PhysicsWorld : public SceneSystem {
     void OnActiveChanged(GameObject& obj) override;
 
     /// Settled islands go to sleep. Box2D puts an island to sleep only when all its bodies
-    /// are slower than its tolerances for half a second, which deep piles never are: their
-    /// contacts keep jittering. This rule looks at where bodies are instead: when every
-    /// dynamic or kinematic body of an island (bodies linked by touching contacts or joints,
-    /// as Box2D builds islands) has stayed within `distance` of one spot and `angleDeg` of
-    /// one angle for `window` seconds of physics time, the island is put to sleep as Box2D
-    /// would. Box2D wakes it as ever (a new contact, a force, a joint change, a teleport),
-    /// and a woken body counts its still time from zero again. Bodies that may not sleep
-    /// keep their island awake.
+    /// are slower than its tolerances for half a second, which deep piles seldom are: their
+    /// contacts keep jittering while the pile creeps. This rule looks at where bodies are
+    /// instead, over windows of `window` seconds of physics time that all bodies share:
+    /// when every dynamic or kinematic body of an island (bodies linked by touching contacts
+    /// or joints, as Box2D builds islands) has moved less than `distance` and turned less
+    /// than `angleDeg` during the last whole window, the island is put to sleep as Box2D
+    /// would. Box2D wakes it as ever (a new contact, a force, a joint change, a teleport); a
+    /// body made or woken during a window is not still in it. Bodies that may not sleep keep
+    /// their island awake.
     struct SettleRule {
         bool enabled = true;
         /// World units: about a pixel at the default zoom.
@@ -126,8 +127,8 @@ class PhysicsWorld : public SceneSystem {
     /// A collider's memory is going; pending events that name it are dropped.
     void colliderFreed(Collider2D& c);
 
-    /// Transforms of awake bodies from the step; with the settle rule, also each body's
-    /// still time. True when some body has been still for the whole window.
+    /// Transforms of awake bodies from the step; with the settle rule, also where each body
+    /// stands in the current window. True when a window ended and some body was still in it.
     bool writeBack(float dt);
     void sleepSettledIslands();
     void dispatchEvents();
@@ -146,6 +147,7 @@ class PhysicsWorld : public SceneSystem {
     int continuousBodies_ = 0;
     SettleRule settle_;
     std::uint64_t settleVisit_ = 0;
+    float settleClock_ = 0;
     std::vector<b2Body*> settleStack_, settleIsland_;
 
     std::vector<Event> events_;

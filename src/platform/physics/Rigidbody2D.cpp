@@ -108,8 +108,6 @@ void Rigidbody2D::createBody() {
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     body_ = world_->world().CreateBody(&def);
     settle_ = Settle{};
-    settle_.at = FromB2(def.position);
-    settle_.angle = def.angle;
     if (continuous_) world_->continuousBodies(+1);
     t.AddObserver(this);
     forEachOwnCollider([](Collider2D& c) { c.refresh(); });

@@ -151,12 +151,13 @@ class Rigidbody2D : public Behaviour<Rigidbody2D>, private TransformObserver {
     bool awake_ = false;
     PhysicsWorld* world_ = nullptr;
     b2Body* body_ = nullptr;
-    /// The world's settled-island rule (PhysicsWorld): where the body was when it last moved
-    /// visibly, and for how long it has stayed near there.
+    /// The world's settled-island rule (PhysicsWorld): where the body was when the current
+    /// window began, and whether it stayed there through the last window.
     struct Settle {
         Vector2 at;
         float angle = 0;      // radians
-        float still = 0;      // seconds
+        bool fresh = true;    // made or woken during the current window
+        bool still = false;   // stayed put through the last whole window
         bool asleep = false;  // asleep at the last look
         std::uint64_t visit = 0;
     } settle_;
