@@ -142,6 +142,14 @@ void PhysicsWorld::refilterLayers(int a, int b) {
     }
 }
 
+void PhysicsWorld::beforeProxiesGo() {
+    // Below this the scans cost less than finding the pairs.
+    constexpr int kLongBuffer = 256;
+    if (movedProxies_ < kLongBuffer) return;
+    movedProxies_ = 0;
+    const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
+}
+
 void PhysicsWorld::registerJoint(Joint2D& j) {
     if (std::find(joints_.begin(), joints_.end(), &j) == joints_.end()) joints_.push_back(&j);
 }
@@ -166,6 +174,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
     if (jointsDirty_) buildJoints();
     auto t0 = std::chrono::steady_clock::now();
     world_->Step(dt, kVelocityIterations, kPositionIterations);
+    movedProxies_ = 0;  // a step leaves the move buffer empty
     stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ++steps_;
     // Transforms first, so callbacks see where things are after this step.

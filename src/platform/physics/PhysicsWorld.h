@@ -120,6 +120,15 @@ class PhysicsWorld : public SceneSystem {
     void continuousBodies(int delta);
     void refilterLayers(int a, int b);
 
+    /// Box2D's broad phase keeps every shape added or moved since the last step in a move
+    /// buffer that only a step empties, and each shape removed scans that buffer. Without
+    /// steps (a paused world that is loaded again and again) it grows with every shape made,
+    /// and removals grow slower with it. Shapes report here when they are added or moved;
+    /// before shapes go, a long buffer is emptied the way the next step would (its new
+    /// pairs become contacts now instead of then).
+    void proxiesMoved(int n) { movedProxies_ += n; }
+    void beforeProxiesGo();
+
     void registerJoint(Joint2D& j);
     void unregisterJoint(Joint2D& j);
     void markJointsDirty() { jointsDirty_ = true; }
@@ -148,6 +157,7 @@ class PhysicsWorld : public SceneSystem {
     SettleRule settle_;
     std::uint64_t settleVisit_ = 0;
     float settleClock_ = 0;
+    int movedProxies_ = 0;
     std::vector<b2Body*> settleStack_, settleIsland_;
 
     std::vector<Event> events_;
