@@ -85,18 +85,32 @@ double readFloor(const std::string& folder, const std::vector<std::string>& name
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// When each step of the last save ended, to show where its time goes.
+std::chrono::steady_clock::time_point gStepAt[5];
+void noteStep(const char* step) {
+    static const char* const kSteps[] = {"file", "flushed", "exchanged", "parent flushed",
+                                         "removed"};
+    for (int i = 0; i < 5; ++i)
+        if (std::string(step) == kSteps[i]) gStepAt[i] = std::chrono::steady_clock::now();
+}
+
 void BM_SaveWorld(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     testing::SandboxGame g;
     buildWorld(g, count);
     g.world().JsonSave();  // the first save creates the folder and the files
     const auto files = filesOf(saveFolderOf("bench"));
-    std::vector<double> times, floors;
+    std::vector<double> times, floors, writing, flushing, swapping;
     int round = 0;
+    Files::stepHook = noteStep;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         g.world().JsonSave();
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        auto t1 = std::chrono::steady_clock::now();
+        double s = std::chrono::duration<double>(t1 - t0).count();
+        writing.push_back(std::chrono::duration<double>(gStepAt[0] - t0).count());
+        flushing.push_back(std::chrono::duration<double>(gStepAt[1] - gStepAt[0]).count());
+        swapping.push_back(std::chrono::duration<double>(t1 - gStepAt[1]).count());
         state.SetIterationTime(s);
         times.push_back(s);
         floors.push_back(writeFloor(files, round++));
@@ -106,6 +120,10 @@ void BM_SaveWorld(benchmark::State& state) {
     state.counters["median_save_ms"] = median(times) * 1e3;
     state.counters["median_floor_ms"] = median(floors) * 1e3;
     state.counters["save_over_floor"] = median(times) / median(floors);
+    state.counters["median_files_ms"] = median(writing) * 1e3;
+    state.counters["median_flush_ms"] = median(flushing) * 1e3;
+    state.counters["median_swap_and_remove_ms"] = median(swapping) * 1e3;
+    Files::stepHook = nullptr;
 }
 BENCHMARK(BM_SaveWorld)->Arg(5000)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,8 @@
 // World storage of the world component: a world save is a folder under the save folder
 // holding a header file ("Maindata.txt", a SaveSettings record) and one block file per
 // saved object ("0data.txt", "1data.txt", ...; Save records), each one JSON object.
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -180,6 +182,11 @@ void writeWholeSave(const std::string& name, const SaveSettings& header,
         Files::DeleteTree(fresh);
     };
     if (Files::Exists(fresh) && !Files::DeleteTree(fresh)) return fail("a leftover folder");
+    // Old saves of this name that a removal cut short left behind.
+    const std::string trashStem = name + "..old-";
+    for (const std::string& d : Files::FolderNames(saves))
+        if (d.compare(0, trashStem.size(), trashStem) == 0 && !Files::BeingDeleted(saves + d))
+            Files::DeleteTreeLater(saves + d);
     if (!Files::CreateDirectory(saves) || !Files::CreateNewDirectory(fresh))
         return fail("no folder");
     if (!Files::WriteNew(fresh + "/Main" + GameEngine::SaveName, ToJson(header)))
@@ -198,10 +205,22 @@ void writeWholeSave(const std::string& name, const SaveSettings& header,
     if (!Files::FlushFileSystem(fresh)) return fail("no flush");
     if (existed ? !Files::ExchangeFolders(fresh, target) : !Files::RenameNew(fresh, target))
         return fail("no swap");
+    if (!existed) Files::Step("exchanged");
     if (!Files::FlushFolder(saves))
         Log::Errorf("World save \"{}\" may not be on the disk yet; save again", name);
-    // The old save now lies under the fresh name; it is no longer needed.
-    if (existed) Files::DeleteTree(fresh);
+    if (!existed) return;
+    // The old save now lies under the fresh name. Removing thousands of files that are on
+    // the disk takes seconds, so it moves to a name of its own and goes in the background;
+    // what an interruption leaves of it is removed at the next save of this name.
+    static unsigned trashCount = 0;
+    const std::string trash =
+        saves + trashStem + std::to_string(::getpid()) + "-" + std::to_string(trashCount++);
+    if (!Files::RenameNew(fresh, trash)) {
+        Files::DeleteTree(fresh);
+        return;
+    }
+    Files::Step("trashed");
+    Files::DeleteTreeLater(trash);
 }
 
 }  // namespace

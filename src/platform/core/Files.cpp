@@ -12,7 +12,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "platform/core/Log.h"
 
@@ -187,6 +190,14 @@ bool Files::Link(const std::string& from, const std::string& to) {
     return true;
 }
 
+std::vector<std::string> Files::FolderNames(const std::string& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec)) out.push_back(it->path().filename().string());
+    return out;
+}
+
 std::vector<std::string> Files::FileNames(const std::string& folder) {
     std::vector<std::string> out;
     DIR* d = ::opendir(folder.c_str());
@@ -260,15 +271,56 @@ bool Files::RenameNew(const std::string& from, const std::string& to) {
         Log::Errorf("Cannot rename {} to {}: {}", from, to, std::strerror(errno));
         return false;
     }
-    Step("exchanged");
     return true;
 }
 
 bool Files::DeleteTree(const std::string& path) {
     std::error_code ec;
     fs::remove_all(path, ec);
-    Step("removed");
     return !fs::exists(path, ec);
+}
+
+namespace {
+struct Deleter {
+    std::mutex mutex;
+    std::set<std::string> running;
+    std::vector<std::thread> threads;
+    ~Deleter() { join(); }
+    void join() {
+        std::vector<std::thread> all;
+        {
+            std::lock_guard lock(mutex);
+            all.swap(threads);
+        }
+        for (auto& t : all) t.join();
+    }
+};
+Deleter& deleter() {
+    static Deleter d;
+    return d;
+}
+}  // namespace
+
+void Files::DeleteTreeLater(const std::string& path) {
+    Deleter& d = deleter();
+    std::lock_guard lock(d.mutex);
+    if (!d.running.insert(path).second) return;
+    d.threads.emplace_back([path, &d] {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+        std::lock_guard inner(d.mutex);
+        d.running.erase(path);
+    });
+}
+
+bool Files::BeingDeleted(const std::string& path) {
+    Deleter& d = deleter();
+    std::lock_guard lock(d.mutex);
+    return d.running.count(path) != 0;
+}
+
+void Files::WaitForDeletes() {
+    deleter().join();
 }
 
 }  // namespace kestrel

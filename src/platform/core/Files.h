@@ -44,6 +44,8 @@ class Files {
     static bool Link(const std::string& from, const std::string& to);
     /// The names of the entries of a folder that are regular files (empty when unreadable).
     static std::vector<std::string> FileNames(const std::string& folder);
+    /// The names of the entries of a folder that are folders (empty when unreadable).
+    static std::vector<std::string> FolderNames(const std::string& folder);
     /// Puts everything written so far on the file system that holds `path` onto the disk.
     static bool FlushFileSystem(const std::string& path);
     /// Puts a folder's own entries (names added, removed or renamed) onto the disk.
@@ -55,9 +57,17 @@ class Files {
     static bool RenameNew(const std::string& from, const std::string& to);
     /// Removes a folder and everything in it; true when nothing is left.
     static bool DeleteTree(const std::string& path);
+    /// Removes a folder and everything in it on a worker thread: removing thousands of
+    /// files that are already on the disk can take seconds. Nothing may use the folder
+    /// afterwards; a removal cut short by the end of the program leaves part of it.
+    static void DeleteTreeLater(const std::string& path);
+    /// True while a DeleteTreeLater of exactly this path is under way.
+    static bool BeingDeleted(const std::string& path);
+    /// Waits until every DeleteTreeLater has finished.
+    static void WaitForDeletes();
 
     /// Test hook: called with the name of each step of a whole-folder replacement ("file"
-    /// after each file written, "flushed", "exchanged", "parent flushed", "removed"), so a
+    /// after each file written, "flushed", "exchanged", "parent flushed", "trashed"), so a
     /// test can end the process at that point.
     static inline void (*stepHook)(const char* step) = nullptr;
     static void Step(const char* step) {

@@ -98,11 +98,11 @@ TEST(WorldSaveWhole, SaveKilledPartWayLoadsAsTheOldOrTheNewWorld) {
     ASSERT_NE(old, fresh);
 
     // The new save writes a header and three block files, flushes, swaps, flushes the
-    // save folder and removes the old folder.
+    // save folder and puts the old folder aside for removal.
     const Kill kills[] = {
         {"file", 1, false},    {"file", 2, false},     {"file", 4, false},
         {"flushed", 1, false}, {"exchanged", 1, true}, {"parent flushed", 1, true},
-        {"removed", 1, true},
+        {"trashed", 1, true},
     };
     for (const Kill& k : kills) {
         SCOPED_TRACE(std::string("killed at ") + k.step + " #" + std::to_string(k.count));
@@ -115,7 +115,9 @@ TEST(WorldSaveWhole, SaveKilledPartWayLoadsAsTheOldOrTheNewWorld) {
         build(g, newBlocks);
         save(g);
         EXPECT_EQ(load(g), fresh);
-        EXPECT_FALSE(Files::Exists(SaveFolder() + "castle..saving"));
+        Files::WaitForDeletes();
+        EXPECT_EQ(Files::FolderNames(SaveFolder()), (std::vector<std::string>{"castle"}))
+            << "only the save itself is left";
     }
 }
 
@@ -135,7 +137,9 @@ TEST(WorldSaveWhole, LeftoverFolderIsNeverReadAndGoesAtTheNextSave) {
     build(g, {{2, 3, 1}});
     Log::Clear();
     save(g);
+    Files::WaitForDeletes();
     EXPECT_FALSE(Files::Exists(leftover));
+    EXPECT_EQ(Files::FolderNames(SaveFolder()), (std::vector<std::string>{"castle"}));
     EXPECT_EQ(load(g), (World{{2, 300, 100}}));
     EXPECT_FALSE(Log::Contains("Load Error"));
 }
