@@ -143,6 +143,11 @@ struct SdlDrawer::Impl {
     };
 
     SDL_Renderer* renderer;
+    /// The last frame drawn, and its textures' versions, so that a frame that repeats it
+    /// exactly is not drawn again: the target still shows it.
+    RenderFrame last;
+    std::vector<std::uint64_t> lastVersions;
+    bool haveLast = false;
     // SDL's software renderer draws textured triangles pixel by pixel, but copies
     // rectangles with fast blitters; upright quads go to it as rectangles.
     bool software = false;
@@ -394,7 +399,12 @@ struct SdlDrawer::Impl {
             flushPending(tex);
             if (!tex) {
                 SDL_SetRenderDrawColor(renderer, q.color.r, q.color.g, q.color.b, q.color.a);
+                // An opaque fill replaces what lies under it: the plain fill gives the same
+                // pixels as blending, many times faster in software.
+                const bool opaque = q.color.a == 255;
+                if (opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
                 SDL_RenderFillRect(renderer, &q.dst);
+                if (opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
                 continue;
             }
             if (q.sw <= 0 || q.sh <= 0) continue;
@@ -557,8 +567,56 @@ std::uint64_t SdlDrawer::uploads() const {
     return impl_->uploads;
 }
 
-void SdlDrawer::Draw(const RenderFrame& frame) {
+namespace {
+bool sameVertices(const std::vector<RenderVertex>& a, const std::vector<RenderVertex>& b) {
+    static_assert(sizeof(RenderVertex) == 20, "vertices are compared as bytes");
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(RenderVertex)) == 0);
+}
+
+/// True when `frame` would draw exactly what `last` drew (with textures at `versions`).
+bool sameFrame(const RenderFrame& frame, const RenderFrame& last,
+               const std::vector<std::uint64_t>& versions) {
+    if (frame.width != last.width || frame.height != last.height ||
+        !(frame.clearColor == last.clearColor) || frame.items.size() != last.items.size())
+        return false;
+    std::size_t v = 0;
+    for (std::size_t i = 0; i < frame.items.size(); ++i) {
+        const auto& a = frame.items[i];
+        const auto& b = last.items[i];
+        if (a.index() != b.index()) return false;
+        if (const auto* ba = std::get_if<GeometryBatch>(&a)) {
+            const auto& bb = std::get<GeometryBatch>(b);
+            if (ba->texture != bb.texture || ba->quads != bb.quads ||
+                (ba->texture && ba->texture->version() != versions[v]) ||
+                ba->indices != bb.indices || !sameVertices(ba->vertices, bb.vertices))
+                return false;
+            ++v;
+        } else {
+            const auto& ta = std::get<TextItem>(a);
+            const auto& tb = std::get<TextItem>(b);
+            if (ta.text != tb.text || ta.pixelSize != tb.pixelSize || !(ta.color == tb.color) ||
+                !(ta.rect == tb.rect) || ta.alignment != tb.alignment || ta.wrap != tb.wrap)
+                return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+void SdlDrawer::Invalidate() {
+    impl_->haveLast = false;
+}
+
+bool SdlDrawer::Draw(const RenderFrame& frame, bool force) {
     Impl& m = *impl_;
+    if (!force && m.haveLast && sameFrame(frame, m.last, m.lastVersions)) return false;
+    m.last = frame;
+    m.lastVersions.clear();
+    for (const auto& item : frame.items)
+        if (const auto* b = std::get_if<GeometryBatch>(&item))
+            m.lastVersions.push_back(b->texture ? b->texture->version() : 0);
+    m.haveLast = true;
     ++m.frame;
     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m.renderer, frame.clearColor.r, frame.clearColor.g, frame.clearColor.b,
@@ -571,6 +629,7 @@ void SdlDrawer::Draw(const RenderFrame& frame) {
             m.drawText(std::get<TextItem>(item));
     }
     m.dropDeadTextures();
+    return true;
 }
 
 }  // namespace kestrel
