@@ -14,6 +14,7 @@
 #include "platform/render/Sprites.h"
 #include "platform/sdl/SoftwareTarget.h"
 #include "support/Harness.h"
+#include "support/game/SandboxHarness.h"
 
 using namespace kestrel;
 
@@ -78,7 +79,34 @@ void BM_BuildAndDraw(benchmark::State& state) {
     state.counters["batches"] = frame.batchCount();
 }
 
+/// The still start menu at 1280x720 in software, as a player sees it before touching
+/// anything: one frame of game logic, gathering and drawing, per iteration (CPU time).
+void BM_StillStartMenu(benchmark::State& state) {
+    Screen::width = kWidth;
+    Screen::height = kHeight;
+    testing::SandboxGame g;
+    SoftwareTarget target(kWidth, kHeight);
+    if (!target.ok()) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    RenderFrame frame;
+    for (int i = 0; i < 30; ++i) g.Step();  // past the first frames' one-time work
+    for (auto _ : state) {
+        g.Step();
+        FrameBuilder::Build(g.scene(), frame);
+        target.Draw(frame);
+    }
+    state.counters["items"] = static_cast<double>(frame.items.size());
+}
+
 }  // namespace
+
+BENCHMARK(BM_StillStartMenu)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Argument: 0 upright sprites, 1 turned sprites.
 BENCHMARK(BM_BuildFrame)

@@ -18,6 +18,8 @@ void Achivements::Start() {
 
 void Achivements::FixedUpdate() {
     if (achActive) return;
+    // Both block awards earned: nothing left to count for.
+    if (ach01Got != 0 && ach02Got != 0) return;
     // Counted, not collected: this runs every physics step over the whole world.
     const int n = gameObject().scene().CountWithTag("block");
     if (ach01Got == 0 && n > kManyBlocks) {

@@ -2,6 +2,7 @@
 
 #include "Scripts/Rigidbody2DExt.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -24,6 +25,12 @@ bool AreaForce::IsSpared(const GameObject& o) {
 
 AreaForce::Hits AreaForce::Query(const AreaRow& row, const GameObject& self) {
     const Vector3 c = self.transform().position();
+    if (row.onlyNamed[0]) {
+        Scene& scene = self.scene();
+        const auto* a = &scene.ObjectsNamedWith(row.onlyNamed[0]);
+        const auto* b = row.onlyNamed[1] ? &scene.ObjectsNamedWith(row.onlyNamed[1]) : nullptr;
+        return Physics2D::OverlapCircleAmong({c.x, c.y}, row.queryRadius, {a, b});
+    }
     return Physics2D::OverlapCircleAll({c.x, c.y}, row.queryRadius);
 }
 

@@ -36,6 +36,10 @@ struct AreaRow {
     bool skipMap = false;
     /// Leave alone objects whose first collider touches the member's first collider.
     bool skipTouching = false;
+    /// When set, the row can only act on objects whose name contains one of these parts (its
+    /// `skip` passes over all others), so the query looks at those objects alone and costs
+    /// nothing while none exists.
+    const char* onlyNamed[2] = {nullptr, nullptr};
     /// Further filter on the other object after the name filters: true passes it over.
     bool (*skip)(const kestrel::GameObject& other) = nullptr;
     /// The magnitude handed to the force rule, from F (nullptr: F itself).

@@ -1,6 +1,8 @@
 // World storage of the world component: a world save is a folder under the save folder
 // holding a header file ("Maindata.txt", a SaveSettings record) and one block file per
 // saved object ("0data.txt", "1data.txt", ...; Save records), each one JSON object.
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -209,6 +211,80 @@ Save recordOf(const GameObject& o) {
     return s;
 }
 
+/// A block or header file name of this save's format: "Main" or k in plain decimal below
+/// `h`, then "data.txt".
+bool isWrittenName(const std::string& file, int h) {
+    const std::string& tail = GameEngine::SaveName;
+    if (file.size() <= tail.size() || file.compare(file.size() - tail.size(), tail.size(), tail))
+        return false;
+    const std::string stem = file.substr(0, file.size() - tail.size());
+    if (stem == "Main") return true;
+    if (stem.size() > 9 || (stem.size() > 1 && stem[0] == '0')) return false;
+    for (char c : stem)
+        if (c < '0' || c > '9') return false;
+    return std::stoi(stem) < h;
+}
+
+/// Writes the world save of a non-empty name as a whole: every file goes into a fresh
+/// folder beside the world folder, which is flushed and then swapped into its place in one
+/// step, so an interruption at any point leaves the old save or the new one. The fresh
+/// folder's name holds "..", which no save name may, so it is never read as a save; one
+/// left by an interrupted save is removed here. Files of the old folder that this save
+/// does not write (block files numbered h or higher) are carried over unchanged.
+void writeWholeSave(const std::string& name, const SaveSettings& header,
+                    const std::vector<GameObject*>& objects) {
+    const std::string saves = Files::persistentDataPath() + GameEngine::directory;
+    const std::string target = saves + name;
+    const std::string fresh = saves + name + "..saving";
+    auto fail = [&](const char* what) {
+        Log::Errorf(
+            "World save \"{}\" was not written ({}); the last save of that name is kept. "
+            "Free some space in the data folder and save again",
+            name, what);
+        Files::DeleteTree(fresh);
+    };
+    if (Files::Exists(fresh) && !Files::DeleteTree(fresh)) return fail("a leftover folder");
+    // Old saves of this name that a removal cut short left behind.
+    const std::string trashStem = name + "..old-";
+    for (const std::string& d : Files::FolderNames(saves))
+        if (d.compare(0, trashStem.size(), trashStem) == 0 && !Files::BeingDeleted(saves + d))
+            Files::DeleteTreeLater(saves + d);
+    if (!Files::CreateDirectory(saves) || !Files::CreateNewDirectory(fresh))
+        return fail("no folder");
+    if (!Files::WriteNew(fresh + "/Main" + GameEngine::SaveName, ToJson(header)))
+        return fail("the header");
+    std::string path;
+    for (int k = 0; k < header.h; ++k) {
+        path = fresh + "/" + std::to_string(k) + GameEngine::SaveName;
+        if (!Files::WriteNew(path, ToJson(recordOf(*objects[static_cast<size_t>(k)]))))
+            return fail("a block file");
+    }
+    const bool existed = Files::DirectoryExists(target);
+    if (existed)
+        for (const std::string& f : Files::FileNames(target))
+            if (!isWrittenName(f, header.h) && !Files::Link(target + "/" + f, fresh + "/" + f))
+                return fail("an old file");
+    if (!Files::FlushFileSystem(fresh)) return fail("no flush");
+    if (existed ? !Files::ExchangeFolders(fresh, target) : !Files::RenameNew(fresh, target))
+        return fail("no swap");
+    if (!existed) Files::Step("exchanged");
+    if (!Files::FlushFolder(saves))
+        Log::Errorf("World save \"{}\" may not be on the disk yet; save again", name);
+    if (!existed) return;
+    // The old save now lies under the fresh name. Removing thousands of files that are on
+    // the disk takes seconds, so it moves to a name of its own and goes in the background;
+    // what an interruption leaves of it is removed at the next save of this name.
+    static unsigned trashCount = 0;
+    const std::string trash =
+        saves + trashStem + std::to_string(::getpid()) + "-" + std::to_string(trashCount++);
+    if (!Files::RenameNew(fresh, trash)) {
+        Files::DeleteTree(fresh);
+        return;
+    }
+    Files::Step("trashed");
+    Files::DeleteTreeLater(trash);
+}
+
 }  // namespace
 
 bool GameEngine::IsValidSaveName(const std::string& name) {
@@ -270,6 +346,12 @@ void GameEngine::JsonSave() {
     header.gravity = Physics2D::gravity().y;
     header.h = static_cast<int>(objects.size());
     const std::string saveuid = "/" + name + "/";
+    if (!name.empty()) {
+        writeWholeSave(name, header, objects);
+        return;
+    }
+    // The empty name's files lie in the save folder itself, beside the other saves'
+    // folders, so they are replaced file by file (each one whole), then flushed.
     removeStaleTempFiles(worldFolder(saveuid));
     // A failed write stops the save: the files already written are whole, and the rest
     // of the old save is left as it was rather than mixed further.
@@ -286,6 +368,9 @@ void GameEngine::JsonSave() {
             return;
         }
     }
+    const std::string folder = worldFolder(saveuid);
+    if (!Files::FlushFileSystem(folder) || !Files::FlushFolder(folder))
+        Log::Errorf("World save \"{}\" may not be on the disk yet; save again", name);
 }
 
 void GameEngine::Load() {

@@ -22,6 +22,7 @@ float pullMetalPushMagnets(float f, const GameObject& o) {
 constexpr AreaRow kMagnet{.queryRadius = 6,
                           .forceRadius = 100,
                           .law = AreaRow::Law::Floored,
+                          .onlyNamed = {"metal(Clone)", "magnet(Clone)"},
                           .skip = neither,
                           .shape = pullMetalPushMagnets};
 }  // namespace

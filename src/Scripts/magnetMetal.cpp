@@ -9,8 +9,11 @@ bool notMagnet(const GameObject& o) {
     return o.name.find("magnet(Clone)") == std::string::npos;
 }
 
-constexpr AreaRow kMetal{
-    .queryRadius = 6, .forceRadius = 100, .law = AreaRow::Law::Floored, .skip = notMagnet};
+constexpr AreaRow kMetal{.queryRadius = 6,
+                         .forceRadius = 100,
+                         .law = AreaRow::Law::Floored,
+                         .onlyNamed = {"magnet(Clone)", nullptr},
+                         .skip = notMagnet};
 }  // namespace
 
 void magnetMetal::Start() {

@@ -1,6 +1,8 @@
 #include "platform/core/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +14,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "platform/core/Log.h"
 
@@ -170,6 +175,192 @@ bool Files::WriteBytes(const std::string& path, const std::vector<std::uint8_t>&
 bool Files::Delete(const std::string& path) {
     std::error_code ec;
     return fs::remove(path, ec);
+}
+
+bool Files::WriteNew(const std::string& path, const std::string& text, unsigned mode) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) {
+        Log::Errorf("Cannot write {}: {}", path, std::strerror(errno));
+        return false;
+    }
+    size_t limit = text.size();
+    const bool simulateCrash = Files::failWritesAfterBytes >= 0 &&
+                               static_cast<size_t>(Files::failWritesAfterBytes) < limit;
+    if (simulateCrash) limit = static_cast<size_t>(Files::failWritesAfterBytes);
+    size_t done = 0;
+    while (done < limit) {
+        ssize_t n = ::write(fd, text.data() + done, limit - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Log::Errorf("Cannot write {}: {}", path, std::strerror(errno));
+            ::close(fd);
+            ::unlink(path.c_str());
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (simulateCrash) {
+        // As if the program died here: the short file stays.
+        ::close(fd);
+        Log::Errorf("Cannot write {}: interrupted", path);
+        return false;
+    }
+    if (::close(fd) != 0) {
+        Log::Errorf("Cannot write {}: {}", path, std::strerror(errno));
+        ::unlink(path.c_str());
+        return false;
+    }
+    Step("file");
+    return true;
+}
+
+bool Files::CreateNewDirectory(const std::string& path) {
+    if (::mkdir(path.c_str(), 0755) != 0) {
+        Log::Errorf("Cannot create the folder {}: {}", path, std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool Files::Link(const std::string& from, const std::string& to) {
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        Log::Errorf("Cannot link {} to {}: {}", from, to, std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> Files::FolderNames(const std::string& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec)) out.push_back(it->path().filename().string());
+    return out;
+}
+
+std::vector<std::string> Files::FileNames(const std::string& folder) {
+    std::vector<std::string> out;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return out;
+    while (dirent* e = ::readdir(d)) {
+        bool file = e->d_type == DT_REG;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            file = ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   S_ISREG(st.st_mode);
+        }
+        if (file) out.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    return out;
+}
+
+namespace {
+/// Opens a folder read-only for flushing; -1 (logged) on failure.
+int openFolder(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) Log::Errorf("Cannot open the folder {}: {}", path, std::strerror(errno));
+    return fd;
+}
+}  // namespace
+
+bool Files::FlushFileSystem(const std::string& path) {
+    int fd = openFolder(path);
+    if (fd < 0) return false;
+    const bool ok = ::syncfs(fd) == 0;
+    if (!ok) Log::Errorf("Cannot flush {} to the disk: {}", path, std::strerror(errno));
+    ::close(fd);
+    Step("flushed");
+    return ok;
+}
+
+bool Files::FlushFolder(const std::string& path) {
+    int fd = openFolder(path);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    if (!ok) Log::Errorf("Cannot flush the folder {}: {}", path, std::strerror(errno));
+    ::close(fd);
+    Step("parent flushed");
+    return ok;
+}
+
+bool Files::ExchangeFolders(const std::string& a, const std::string& b) {
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) {
+        Step("exchanged");
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        Log::Errorf("Cannot swap {} and {}: {}", a, b, std::strerror(errno));
+        return false;
+    }
+    // No atomic swap here: move b aside, put a in its place, then move the old b to a.
+    Log::Warningf("This file system cannot swap folders atomically; replacing {} in two steps", b);
+    const std::string aside = b + "..aside";
+    if (std::rename(b.c_str(), aside.c_str()) != 0 || std::rename(a.c_str(), b.c_str()) != 0 ||
+        std::rename(aside.c_str(), a.c_str()) != 0) {
+        Log::Errorf("Cannot replace {} with {}: {}", b, a, std::strerror(errno));
+        return false;
+    }
+    Step("exchanged");
+    return true;
+}
+
+bool Files::RenameNew(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0 &&
+        (errno != EINVAL || Exists(to) || std::rename(from.c_str(), to.c_str()) != 0)) {
+        Log::Errorf("Cannot rename {} to {}: {}", from, to, std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool Files::DeleteTree(const std::string& path) {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    return !fs::exists(path, ec);
+}
+
+namespace {
+struct Deleter {
+    std::mutex mutex;
+    std::set<std::string> running;
+    std::vector<std::thread> threads;
+    ~Deleter() { join(); }
+    void join() {
+        std::vector<std::thread> all;
+        {
+            std::lock_guard lock(mutex);
+            all.swap(threads);
+        }
+        for (auto& t : all) t.join();
+    }
+};
+Deleter& deleter() {
+    static Deleter d;
+    return d;
+}
+}  // namespace
+
+void Files::DeleteTreeLater(const std::string& path) {
+    Deleter& d = deleter();
+    std::lock_guard lock(d.mutex);
+    if (!d.running.insert(path).second) return;
+    d.threads.emplace_back([path, &d] {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+        std::lock_guard inner(d.mutex);
+        d.running.erase(path);
+    });
+}
+
+bool Files::BeingDeleted(const std::string& path) {
+    Deleter& d = deleter();
+    std::lock_guard lock(d.mutex);
+    return d.running.count(path) != 0;
+}
+
+void Files::WaitForDeletes() {
+    deleter().join();
 }
 
 }  // namespace kestrel

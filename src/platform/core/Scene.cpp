@@ -257,6 +257,9 @@ void Scene::FlushDestroyed() {
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead),
                         pendingStart_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), dead), objects_.end());
+    for (auto& w : nameWatches_)
+        w->objects.erase(std::remove_if(w->objects.begin(), w->objects.end(), dead),
+                         w->objects.end());
     // Dead components on live objects.
     for (auto* o : objects_) {
         auto& cs = o->components_;
@@ -311,6 +314,27 @@ std::vector<GameObject*> Scene::AllObjects() const {
     for (auto* o : objects_)
         if (!o->destroyed()) out.push_back(o);
     return out;
+}
+
+const std::vector<GameObject*>& Scene::ObjectsNamedWith(const std::string& part) {
+    // Sort the objects made since the last call into every watched part; objects_ is in
+    // creation order, so the new ones are at its end.
+    if (!objects_.empty() && objects_.back()->serial_ > nameIndexedSerial_) {
+        auto first = objects_.end();
+        while (first != objects_.begin() && (*(first - 1))->serial_ > nameIndexedSerial_) --first;
+        for (auto& w : nameWatches_)
+            for (auto it = first; it != objects_.end(); ++it)
+                if (!(*it)->destroyed() && (*it)->name.find(w->part) != std::string::npos)
+                    w->objects.push_back(*it);
+        nameIndexedSerial_ = objects_.back()->serial_;
+    }
+    for (auto& w : nameWatches_)
+        if (w->part == part) return w->objects;
+    auto& w = *nameWatches_.emplace_back(std::make_unique<NameWatch>());
+    w.part = part;
+    for (auto* o : objects_)
+        if (!o->destroyed() && o->name.find(part) != std::string::npos) w.objects.push_back(o);
+    return w.objects;
 }
 
 // ---- Systems -----------------------------------------------------------------------

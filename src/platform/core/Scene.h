@@ -91,6 +91,13 @@ class Scene {
     }
     /// Every live object (active or not), in creation order.
     std::vector<GameObject*> AllObjects() const;
+    /// The world objects whose name contains `part`, in creation order, active or not. The
+    /// list is kept up to date as objects come and go, so asking again is cheap; objects
+    /// destroyed during this step may still be listed (check destroyed()). An object's name
+    /// is read once, by the first call after the object was made (a copy's with its
+    /// "(Clone)"); renaming it after that does not move it between lists. The reference stays valid
+    /// until the scene is destroyed.
+    const std::vector<GameObject*>& ObjectsNamedWith(const std::string& part);
     std::size_t objectCount() const { return objects_.size(); }
 
     // Systems.
@@ -163,8 +170,17 @@ class Scene {
     void addSystem(std::type_index t, std::unique_ptr<SceneSystem> s);
     void resumeRoutine(RoutineEntry& e);
 
+    struct NameWatch {
+        std::string part;
+        std::vector<GameObject*> objects;
+    };
+
     std::string name_;
     std::uint64_t nextSerial_ = 1;
+    /// Name parts asked for with ObjectsNamedWith, and the newest object already sorted
+    /// into them (by serial).
+    std::vector<std::unique_ptr<NameWatch>> nameWatches_;
+    std::uint64_t nameIndexedSerial_ = 0;
     std::vector<GameObject*> objects_;                // live world objects (not templates)
     std::vector<std::unique_ptr<GameObject>> owned_;  // everything, templates too
     std::vector<GameObject*> graveyard_;              // destroyed, freed at end of step

@@ -156,6 +156,7 @@ void Collider2D::buildFixtures() {
     detail::ShapeBuilder out(*this, *body_, pose, isTrigger_, fixtures_);
     buildShapes(out);
     multiProxy_ = out.proxies() > 1;
+    world_->proxiesMoved(out.proxies());
     if (out.skipped() > 0) {
         if (!degenerateLogged_)
             Log::Warningf(
@@ -194,6 +195,7 @@ void Collider2D::destroyFixtures() {
         // next dispatch.
         auto fixtures = std::move(fixtures_);
         fixtures_.clear();
+        world_->beforeProxiesGo();
         for (b2Fixture* f : fixtures) body_->DestroyFixture(f);
         if (attachedRb_ && attachedRb_->body_ == body_) attachedRb_->applyMass();
     }
@@ -206,6 +208,7 @@ void Collider2D::destroyOwnBody() {
         forgetFixtures();
         body_ = nullptr;
     }
+    world_->beforeProxiesGo();
     world_->world().DestroyBody(ownBody_);
     ownBody_ = nullptr;
 }
@@ -215,6 +218,7 @@ void Collider2D::OnTransformChanged(Transform& t, int changes) {
     if (ownBody_) {
         Vector3 p = t.position();
         ownBody_->SetTransform(ToB2(p.xy()), detail::DegToRad(t.angle()));
+        world_->proxiesMoved(static_cast<int>(fixtures_.size()));
     }
     if (changes & TransformObserver::Scale) {
         // A scale change, or a new parent (which may bring another body).

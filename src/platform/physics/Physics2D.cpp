@@ -41,6 +41,17 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 point, float radius
     return w ? w->OverlapCircleAll(point, radius, layerMask) : std::vector<Collider2D*>{};
 }
 
+std::vector<Collider2D*> Physics2D::OverlapCircleAmong(
+    Vector2 point, float radius, std::initializer_list<const std::vector<GameObject*>*> objects,
+    int layerMask) {
+    bool any = false;
+    for (auto* list : objects) any = any || (list && !list->empty());
+    if (!any) return {};
+    PhysicsWorld* w = runningWorld();
+    return w ? w->OverlapCircleAmong(point, radius, layerMask, objects)
+             : std::vector<Collider2D*>{};
+}
+
 Collider2D* Physics2D::OverlapCircle(Vector2 point, float radius, int layerMask) {
     auto all = OverlapCircleAll(point, radius, layerMask);
     return all.empty() ? nullptr : all.front();

@@ -1,5 +1,6 @@
 #pragma once
 /// Global physics settings and queries on the running scene's physics world.
+#include <initializer_list>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -7,6 +8,7 @@
 namespace kestrel {
 
 class Collider2D;
+class GameObject;
 
 class Physics2D {
   public:
@@ -26,6 +28,13 @@ class Physics2D {
     /// layers outside `layerMask` are left out. Empty when the scene has no physics.
     static std::vector<Collider2D*> OverlapCircleAll(Vector2 point, float radius,
                                                      int layerMask = DefaultRaycastLayers);
+    /// OverlapCircleAll narrowed to the colliders on the given objects (one or more lists;
+    /// an object in several is taken once): the same colliders in the same order as the
+    /// full query filtered afterwards, at the cost of the listed objects only. Empty at
+    /// once when the lists are.
+    static std::vector<Collider2D*> OverlapCircleAmong(
+        Vector2 point, float radius, std::initializer_list<const std::vector<GameObject*>*> objects,
+        int layerMask = DefaultRaycastLayers);
     /// The first collider (in the order above) that overlaps the circle, or nullptr.
     static Collider2D* OverlapCircle(Vector2 point, float radius,
                                      int layerMask = DefaultRaycastLayers);

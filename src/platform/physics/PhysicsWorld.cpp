@@ -19,6 +19,7 @@
 
 namespace kestrel {
 
+using detail::DegToRad;
 using detail::FromB2;
 using detail::ToB2;
 using detail::WorldCallbacks;
@@ -141,6 +142,14 @@ void PhysicsWorld::refilterLayers(int a, int b) {
     }
 }
 
+void PhysicsWorld::beforeProxiesGo() {
+    // Below this the scans cost less than finding the pairs.
+    constexpr int kLongBuffer = 256;
+    if (movedProxies_ < kLongBuffer) return;
+    movedProxies_ = 0;
+    const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
+}
+
 void PhysicsWorld::registerJoint(Joint2D& j) {
     if (std::find(joints_.begin(), joints_.end(), &j) == joints_.end()) joints_.push_back(&j);
 }
@@ -165,18 +174,102 @@ void PhysicsWorld::OnFixedStep(float dt) {
     if (jointsDirty_) buildJoints();
     auto t0 = std::chrono::steady_clock::now();
     world_->Step(dt, kVelocityIterations, kPositionIterations);
+    movedProxies_ = 0;  // a step leaves the move buffer empty
     stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ++steps_;
     // Transforms first, so callbacks see where things are after this step.
-    writeBack();
+    if (writeBack(dt)) sleepSettledIslands();
     dispatchEvents();
     dispatchTriggerStays();
 }
 
-void PhysicsWorld::writeBack() {
+bool PhysicsWorld::writeBack(float dt) {
+    const bool rule = settle_.enabled;
+    bool windowEnds = false;
+    if (rule) {
+        settleClock_ += dt;
+        // A little slack so that a window of whole steps does not slip by one step.
+        windowEnds = settleClock_ >= settle_.window - 1e-4f;
+        if (windowEnds) settleClock_ = 0;
+    }
+    const float d2 = settle_.distance * settle_.distance;
+    const float turn = DegToRad(settle_.angleDeg);
+    bool anyStill = false;
     for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
-        if (b->GetType() == b2_staticBody || !b->IsAwake()) continue;
-        if (auto* rb = reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer)) rb->writeBack();
+        if (b->GetType() == b2_staticBody) continue;
+        auto* rb = reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer);
+        if (!rb) continue;
+        Rigidbody2D::Settle& s = rb->settle_;
+        if (!b->IsAwake()) {
+            s.asleep = true;
+            continue;
+        }
+        rb->writeBack();
+        if (!rule) continue;
+        if (s.asleep) {
+            s.asleep = false;
+            s.fresh = true;
+        }
+        if (!windowEnds) continue;
+        const Vector2 p = FromB2(b->GetPosition());
+        const float a = b->GetAngle();
+        s.still = !s.fresh && (p - s.at).sqrMagnitude() <= d2 && std::fabs(a - s.angle) <= turn;
+        anyStill = anyStill || s.still;
+        s.at = p;
+        s.angle = a;
+        s.fresh = false;
+    }
+    return anyStill;
+}
+
+void PhysicsWorld::sleepSettledIslands() {
+    // Each flood of an island gets its own number; meeting a body that an earlier flood of
+    // this pass reached means that island already failed (a settled one would have been put
+    // to sleep and could not border another).
+    const std::uint64_t passStart = settleVisit_;
+    for (b2Body* seed = world_->GetBodyList(); seed; seed = seed->GetNext()) {
+        if (seed->GetType() == b2_staticBody || !seed->IsAwake() || !seed->IsEnabled()) continue;
+        auto* srb = reinterpret_cast<Rigidbody2D*>(seed->GetUserData().pointer);
+        if (!srb || srb->settle_.visit > passStart || !srb->settle_.still) continue;
+        const std::uint64_t flood = ++settleVisit_;
+        bool settled = true;
+        auto join = [&](b2Body* o) {
+            if (o->GetType() == b2_staticBody || !o->IsEnabled()) return;  // islands stop here
+            auto* rb = reinterpret_cast<Rigidbody2D*>(o->GetUserData().pointer);
+            if (!rb) {
+                settled = false;
+                return;
+            }
+            Rigidbody2D::Settle& s = rb->settle_;
+            if (s.visit == flood) return;
+            if (s.visit > passStart || (o->IsAwake() && (!s.still || !o->IsSleepingAllowed()))) {
+                settled = false;
+                return;
+            }
+            s.visit = flood;
+            settleStack_.push_back(o);
+        };
+        settleStack_.clear();
+        settleIsland_.clear();
+        join(seed);
+        while (settled && !settleStack_.empty()) {
+            b2Body* b = settleStack_.back();
+            settleStack_.pop_back();
+            settleIsland_.push_back(b);
+            for (b2ContactEdge* e = b->GetContactList(); e && settled; e = e->next) {
+                b2Contact* c = e->contact;
+                if (!c->IsTouching() || !c->IsEnabled() || c->GetFixtureA()->IsSensor() ||
+                    c->GetFixtureB()->IsSensor())
+                    continue;
+                join(e->other);
+            }
+            for (b2JointEdge* j = b->GetJointList(); j && settled; j = j->next) join(j->other);
+        }
+        if (!settled) continue;
+        for (b2Body* b : settleIsland_) {
+            b->SetAwake(false);
+            reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer)->settle_.asleep = true;
+        }
     }
 }
 
@@ -377,6 +470,53 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vector2 point, float rad
             out.push_back(c);
         }
 
+    std::sort(out.begin(), out.end(), [](const Collider2D* a, const Collider2D* b) {
+        auto sa = a->gameObject().serial(), sb = b->gameObject().serial();
+        return sa != sb ? sa < sb : a->id_ < b->id_;
+    });
+    return out;
+}
+
+std::vector<Collider2D*> PhysicsWorld::OverlapCircleAmong(
+    Vector2 point, float radius, int layerMask,
+    std::initializer_list<const std::vector<GameObject*>*> objects) const {
+    std::vector<Collider2D*> out;
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(radius)) return out;
+    radius = std::max(radius, 0.f);
+    const std::uint64_t mark = ++queryMark_;
+    const b2Vec2 centre = ToB2(point);
+    b2AABB box;
+    box.lowerBound = centre - b2Vec2(radius, radius);
+    box.upperBound = centre + b2Vec2(radius, radius);
+    // The same tests as OverlapCircleAll, shape by shape: a shape the broad phase would not
+    // report (its box misses the circle's) cannot pass the exact test either.
+    auto hit = [&](const Collider2D& c) {
+        for (const b2Fixture* f : c.fixtures_) {
+            const b2Shape& s = *f->GetShape();
+            const b2Transform& xf = f->GetBody()->GetTransform();
+            for (int i = 0, n = s.GetChildCount(); i < n; ++i) {
+                b2AABB childBox;
+                s.ComputeAABB(&childBox, xf, i);
+                if (b2TestOverlap(childBox, box) && circleTouches(s, i, xf, centre, radius))
+                    return true;
+            }
+        }
+        return c.registeredOutline_ && c.OverlapPoint(point);
+    };
+    for (auto* list : objects) {
+        if (!list) continue;
+        for (GameObject* o : *list) {
+            if (!live(*o) || !inMask(o->layer, layerMask)) continue;
+            for (auto& comp : o->components()) {
+                auto* c = dynamic_cast<Collider2D*>(comp.get());
+                if (!c || !c->alive() || c->queryMark_ == mark || c->world_ != this) continue;
+                if (hit(*c)) {
+                    c->queryMark_ = mark;
+                    out.push_back(c);
+                }
+            }
+        }
+    }
     std::sort(out.begin(), out.end(), [](const Collider2D* a, const Collider2D* b) {
         auto sa = a->gameObject().serial(), sb = b->gameObject().serial();
         return sa != sb ? sa < sb : a->id_ < b->id_;

@@ -11,6 +11,7 @@
 /// next step, and the end of its contacts is not reported.
 /// Before Update it turns pointer presses on colliders into OnMouseDown / OnMouseUp.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -44,8 +45,32 @@ class PhysicsWorld : public SceneSystem {
     void OnBeforeUpdate() override;
     void OnActiveChanged(GameObject& obj) override;
 
+    /// Settled islands go to sleep. Box2D puts an island to sleep only when all its bodies
+    /// are slower than its tolerances for half a second, which deep piles seldom are: their
+    /// contacts keep jittering while the pile creeps. This rule looks at where bodies are
+    /// instead, over windows of `window` seconds of physics time that all bodies share:
+    /// when every dynamic or kinematic body of an island (bodies linked by touching contacts
+    /// or joints, as Box2D builds islands) has moved less than `distance` and turned less
+    /// than `angleDeg` during the last whole window, the island is put to sleep as Box2D
+    /// would. Box2D wakes it as ever (a new contact, a force, a joint change, a teleport); a
+    /// body made or woken during a window is not still in it. Bodies that may not sleep keep
+    /// their island awake.
+    struct SettleRule {
+        bool enabled = true;
+        /// World units: about a pixel at the default zoom.
+        float distance = 0.01f;
+        float angleDeg = 1.f;
+        float window = 1.f;
+    };
+    const SettleRule& settleRule() const { return settle_; }
+    void SetSettleRule(const SettleRule& r) { settle_ = r; }
+
     /// See Physics2D::OverlapCircleAll.
     std::vector<Collider2D*> OverlapCircleAll(Vector2 point, float radius, int layerMask) const;
+    /// See Physics2D::OverlapCircleAmong.
+    std::vector<Collider2D*> OverlapCircleAmong(
+        Vector2 point, float radius, int layerMask,
+        std::initializer_list<const std::vector<GameObject*>*> objects) const;
     /// See Physics2D::OverlapPoint.
     Collider2D* OverlapPoint(Vector2 point, int layerMask) const;
 
@@ -95,6 +120,15 @@ class PhysicsWorld : public SceneSystem {
     void continuousBodies(int delta);
     void refilterLayers(int a, int b);
 
+    /// Box2D's broad phase keeps every shape added or moved since the last step in a move
+    /// buffer that only a step empties, and each shape removed scans that buffer. Without
+    /// steps (a paused world that is loaded again and again) it grows with every shape made,
+    /// and removals grow slower with it. Shapes report here when they are added or moved;
+    /// before shapes go, a long buffer is emptied the way the next step would (its new
+    /// pairs become contacts now instead of then).
+    void proxiesMoved(int n) { movedProxies_ += n; }
+    void beforeProxiesGo();
+
     void registerJoint(Joint2D& j);
     void unregisterJoint(Joint2D& j);
     void markJointsDirty() { jointsDirty_ = true; }
@@ -102,7 +136,10 @@ class PhysicsWorld : public SceneSystem {
     /// A collider's memory is going; pending events that name it are dropped.
     void colliderFreed(Collider2D& c);
 
-    void writeBack();
+    /// Transforms of awake bodies from the step; with the settle rule, also where each body
+    /// stands in the current window. True when a window ended and some body was still in it.
+    bool writeBack(float dt);
+    void sleepSettledIslands();
     void dispatchEvents();
     void dispatchTriggerStays();
     void deliver(const Event& e);
@@ -117,6 +154,11 @@ class PhysicsWorld : public SceneSystem {
     std::uint64_t steps_ = 0;
     double stepSeconds_ = 0;
     int continuousBodies_ = 0;
+    SettleRule settle_;
+    std::uint64_t settleVisit_ = 0;
+    float settleClock_ = 0;
+    int movedProxies_ = 0;
+    std::vector<b2Body*> settleStack_, settleIsland_;
 
     std::vector<Event> events_;
     bool dispatching_ = false;

@@ -42,6 +42,7 @@ Rigidbody2D::~Rigidbody2D() {
                 c->forgetFixtures();
                 c->body_ = nullptr;
             }
+        world_->beforeProxiesGo();
         world_->world().DestroyBody(body_);
         body_ = nullptr;
         if (continuous_) world_->continuousBodies(-1);
@@ -107,6 +108,7 @@ void Rigidbody2D::createBody() {
     def.fixedRotation = freezeRotation_;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     body_ = world_->world().CreateBody(&def);
+    settle_ = Settle{};
     if (continuous_) world_->continuousBodies(+1);
     t.AddObserver(this);
     forEachOwnCollider([](Collider2D& c) { c.refresh(); });
@@ -125,6 +127,7 @@ void Rigidbody2D::destroyBody() {
             c->body_ = nullptr;
         }
     // Removes the fixtures and joints with it; Box2D reports the contacts that end.
+    world_->beforeProxiesGo();
     world_->world().DestroyBody(body_);
     body_ = nullptr;
     if (continuous_) world_->continuousBodies(-1);
@@ -179,6 +182,7 @@ void Rigidbody2D::OnTransformChanged(Transform& t, int changes) {
     if (!body_ || !(changes & TransformObserver::Pose)) return;
     Vector3 p = t.position();
     body_->SetTransform(ToB2(p.xy()), DegToRad(t.angle()));
+    world_->proxiesMoved(static_cast<int>(colliders_.size()));
     body_->SetAwake(true);
 }
 

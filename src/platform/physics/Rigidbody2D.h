@@ -3,6 +3,7 @@
 /// active and `simulated`; colliders on the object and on its descendants (up to the next
 /// Rigidbody2D) attach to it. Settings made without a body are kept and applied when the
 /// body is made, and Instantiate copies them.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -154,6 +155,16 @@ class Rigidbody2D : public Behaviour<Rigidbody2D>, private TransformObserver {
     bool awake_ = false;
     PhysicsWorld* world_ = nullptr;
     b2Body* body_ = nullptr;
+    /// The world's settled-island rule (PhysicsWorld): where the body was when the current
+    /// window began, and whether it stayed there through the last window.
+    struct Settle {
+        Vector2 at;
+        float angle = 0;      // radians
+        bool fresh = true;    // made or woken during the current window
+        bool still = false;   // stayed put through the last whole window
+        bool asleep = false;  // asleep at the last look
+        std::uint64_t visit = 0;
+    } settle_;
     std::vector<Collider2D*> colliders_;
 };
 

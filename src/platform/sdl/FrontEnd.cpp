@@ -224,6 +224,9 @@ struct FrontEnd::Impl {
     }
 
     int runWindowed(Engine& engine) {
+        // Frames; also what the window may lose to a compositor that does not keep it.
+        constexpr int kRedrawAtLeastEvery = 30;
+        int sinceDrawn = 0, drawnWidth = 0, drawnHeight = 0;
         RenderFrame frame;
         Uint64 freq = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
@@ -241,13 +244,23 @@ struct FrontEnd::Impl {
             engine.Frame(std::min(dt, kLongestFrame));
             if (audio) audio->Update();
             FrameBuilder::Build(engine.scene(), frame);
-            drawer->Draw(frame);
             bool lastFrame = opt.frames > 0 && ++done >= opt.frames;
-            if ((lastFrame || Application::quitRequested()) && !opt.screenshot.empty())
-                code = saveWindow() ? 0 : 1;
-            SDL_RenderPresent(renderer);
-            if (lastFrame || Application::quitRequested()) break;
-            if (!vsync) {
+            const bool ending = lastFrame || Application::quitRequested();
+            // A frame that repeats the last one is neither drawn nor presented: the window
+            // still shows it. Now and then, after a resize and for a screenshot (read from
+            // the back buffer) it is drawn all the same.
+            const bool resized = Screen::width != drawnWidth || Screen::height != drawnHeight;
+            const bool force = ending || resized || ++sinceDrawn >= kRedrawAtLeastEvery;
+            const bool drew = drawer->Draw(frame, force);
+            if (drew) {
+                sinceDrawn = 0;
+                drawnWidth = Screen::width;
+                drawnHeight = Screen::height;
+            }
+            if (ending && !opt.screenshot.empty()) code = saveWindow() ? 0 : 1;
+            if (drew) SDL_RenderPresent(renderer);
+            if (ending) break;
+            if (!vsync || !drew) {
                 // Without vsync, keep to about 60 frames a second rather than spin.
                 float spent = static_cast<float>(SDL_GetPerformanceCounter() - now) / freq;
                 if (spent < 1.f / 60.f)

@@ -28,6 +28,9 @@ constexpr int kMinFontPx = 4, kMaxFontPx = 256;
 // Large pictures are scaled by SDL as they are drawn instead.
 constexpr std::size_t kMaxScaled = 8192;
 constexpr long long kMaxScaledPixels = 256 * 256;
+// Upright pictures scaled once and kept: up to a full window (backgrounds), which SDL's
+// software renderer would otherwise scale again, blending, in every frame.
+constexpr long long kMaxScaledPicturePixels = 2560LL * 1600;
 
 int wrapAlignOf(TextAnchor a) {
     switch (a) {
@@ -50,12 +53,15 @@ struct ScaledKey {
     std::uint64_t texture, version;
     int sx, sy, sw, sh, dw, dh;
     bool flipX, flipY;
+    /// Colour multiplied into the picture (0xFFFFFF: none).
+    std::uint32_t tint = 0xFFFFFF;
     bool operator==(const ScaledKey&) const = default;
 };
 struct ScaledKeyHash {
     std::size_t operator()(const ScaledKey& k) const {
         std::size_t h = std::hash<std::uint64_t>()(k.texture * 1000003u + k.version);
-        for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh, int(k.flipX) * 2 + int(k.flipY)})
+        for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh, int(k.flipX) * 2 + int(k.flipY),
+                      static_cast<int>(k.tint)})
             h = h * 31u + static_cast<std::size_t>(v);
         return h;
     }
@@ -140,9 +146,16 @@ struct SdlDrawer::Impl {
     struct Scaled {
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUsed = 0;
+        /// Every pixel opaque: drawn at full alpha it replaces what lies under it.
+        bool opaque = false;
     };
 
     SDL_Renderer* renderer;
+    /// The last frame drawn, and its textures' versions, so that a frame that repeats it
+    /// exactly is not drawn again: the target still shows it.
+    RenderFrame last;
+    std::vector<std::uint64_t> lastVersions;
+    bool haveLast = false;
     // SDL's software renderer draws textured triangles pixel by pixel, but copies
     // rectangles with fast blitters; upright quads go to it as rectangles.
     bool software = false;
@@ -394,21 +407,34 @@ struct SdlDrawer::Impl {
             flushPending(tex);
             if (!tex) {
                 SDL_SetRenderDrawColor(renderer, q.color.r, q.color.g, q.color.b, q.color.a);
+                // An opaque fill replaces what lies under it: the plain fill gives the same
+                // pixels as blending, many times faster in software.
+                const bool opaque = q.color.a == 255;
+                if (opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
                 SDL_RenderFillRect(renderer, &q.dst);
+                if (opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
                 continue;
             }
             if (q.sw <= 0 || q.sh <= 0) continue;
             SDL_Texture* src = tex;
             SDL_Rect srcRect{q.sx, q.sy, q.sw, q.sh};
             bool direct = q.dst.w == q.sw && q.dst.h == q.sh && !q.flipX && !q.flipY;
+            bool tinted = false;
             if (!direct) {
-                if (SDL_Texture* sc = scaledPicture(*b.texture, q)) {
+                bool opaque = false;
+                if (SDL_Texture* sc = scaledPicture(*b.texture, q, opaque, tinted)) {
                     src = sc;
                     srcRect = {0, 0, q.dst.w, q.dst.h};
                     direct = true;
+                    // A plain copy gives the same pixels as blending an opaque picture.
+                    SDL_SetTextureBlendMode(
+                        sc, opaque && q.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 }
             }
-            SDL_SetTextureColorMod(src, q.color.r, q.color.g, q.color.b);
+            if (tinted)
+                SDL_SetTextureColorMod(src, 255, 255, 255);
+            else
+                SDL_SetTextureColorMod(src, q.color.r, q.color.g, q.color.b);
             SDL_SetTextureAlphaMod(src, q.color.a);
             if (direct) {
                 SDL_RenderCopy(renderer, src, &srcRect, &q.dst);
@@ -518,15 +544,24 @@ struct SdlDrawer::Impl {
     }
 
     // The quad's texels scaled to its size with nearest sampling, cached while in use.
-    SDL_Texture* scaledPicture(const Texture& tex, const UprightQuad& q) {
+    /// The picture of `q` scaled to its size, made once. Pictures larger than the usual
+    /// sprite also carry the quad's colour (`tinted`): a window-sized copy that SDL must
+    /// colour pixel by pixel costs as much as the rest of a menu frame.
+    SDL_Texture* scaledPicture(const Texture& tex, const UprightQuad& q, bool& opaque,
+                               bool& tinted) {
         ScaledKey key{tex.id(), tex.version(), q.sx,    q.sy,    q.sw,
                       q.sh,     q.dst.w,       q.dst.h, q.flipX, q.flipY};
+        tinted = static_cast<long long>(q.dst.w) * q.dst.h > kMaxScaledPixels;
+        if (tinted)
+            key.tint =
+                (std::uint32_t(q.color.r) << 16) | (std::uint32_t(q.color.g) << 8) | q.color.b;
         if (auto it = scaled.find(key); it != scaled.end()) {
             it->second.lastUsed = frame;
+            opaque = it->second.opaque;
             return it->second.texture;
         }
         if (scaled.size() > kMaxScaled ||
-            static_cast<long long>(q.dst.w) * q.dst.h > kMaxScaledPixels)
+            static_cast<long long>(q.dst.w) * q.dst.h > kMaxScaledPicturePixels)
             return nullptr;
         dropOtherVersions(scaled, tex);
         SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -543,9 +578,19 @@ struct SdlDrawer::Impl {
                     argb(tex.GetPixel32(tx, row));
             }
         }
+        if (tinted)
+            for (std::uint32_t& p : scaleBuffer) {
+                // As SDL's colour modulation computes it: channel × colour / 255.
+                std::uint32_t r = ((p >> 16) & 0xFF) * q.color.r / 255;
+                std::uint32_t g = ((p >> 8) & 0xFF) * q.color.g / 255;
+                std::uint32_t b = (p & 0xFF) * q.color.b / 255;
+                p = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+            }
         SDL_UpdateTexture(t, nullptr, scaleBuffer.data(), q.dst.w * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        scaled[key] = {t, frame};
+        opaque = std::all_of(scaleBuffer.begin(), scaleBuffer.end(),
+                             [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+        scaled[key] = {t, frame, opaque};
         return t;
     }
 };
@@ -557,8 +602,56 @@ std::uint64_t SdlDrawer::uploads() const {
     return impl_->uploads;
 }
 
-void SdlDrawer::Draw(const RenderFrame& frame) {
+namespace {
+bool sameVertices(const std::vector<RenderVertex>& a, const std::vector<RenderVertex>& b) {
+    static_assert(sizeof(RenderVertex) == 20, "vertices are compared as bytes");
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(RenderVertex)) == 0);
+}
+
+/// True when `frame` would draw exactly what `last` drew (with textures at `versions`).
+bool sameFrame(const RenderFrame& frame, const RenderFrame& last,
+               const std::vector<std::uint64_t>& versions) {
+    if (frame.width != last.width || frame.height != last.height ||
+        !(frame.clearColor == last.clearColor) || frame.items.size() != last.items.size())
+        return false;
+    std::size_t v = 0;
+    for (std::size_t i = 0; i < frame.items.size(); ++i) {
+        const auto& a = frame.items[i];
+        const auto& b = last.items[i];
+        if (a.index() != b.index()) return false;
+        if (const auto* ba = std::get_if<GeometryBatch>(&a)) {
+            const auto& bb = std::get<GeometryBatch>(b);
+            if (ba->texture != bb.texture || ba->quads != bb.quads ||
+                (ba->texture && ba->texture->version() != versions[v]) ||
+                ba->indices != bb.indices || !sameVertices(ba->vertices, bb.vertices))
+                return false;
+            ++v;
+        } else {
+            const auto& ta = std::get<TextItem>(a);
+            const auto& tb = std::get<TextItem>(b);
+            if (ta.text != tb.text || ta.pixelSize != tb.pixelSize || !(ta.color == tb.color) ||
+                !(ta.rect == tb.rect) || ta.alignment != tb.alignment || ta.wrap != tb.wrap)
+                return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+void SdlDrawer::Invalidate() {
+    impl_->haveLast = false;
+}
+
+bool SdlDrawer::Draw(const RenderFrame& frame, bool force) {
     Impl& m = *impl_;
+    if (!force && m.haveLast && sameFrame(frame, m.last, m.lastVersions)) return false;
+    m.last = frame;
+    m.lastVersions.clear();
+    for (const auto& item : frame.items)
+        if (const auto* b = std::get_if<GeometryBatch>(&item))
+            m.lastVersions.push_back(b->texture ? b->texture->version() : 0);
+    m.haveLast = true;
     ++m.frame;
     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m.renderer, frame.clearColor.r, frame.clearColor.g, frame.clearColor.b,
@@ -571,6 +664,7 @@ void SdlDrawer::Draw(const RenderFrame& frame) {
             m.drawText(std::get<TextItem>(item));
     }
     m.dropDeadTextures();
+    return true;
 }
 
 }  // namespace kestrel

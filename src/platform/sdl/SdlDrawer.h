@@ -19,8 +19,13 @@ class SdlDrawer {
     SdlDrawer(const SdlDrawer&) = delete;
     SdlDrawer& operator=(const SdlDrawer&) = delete;
 
-    /// Clears to the frame's colour and draws every item (no present).
-    void Draw(const RenderFrame& frame);
+    /// Clears to the frame's colour and draws every item (no present). A frame that
+    /// repeats the last one drawn exactly (same items, same texture versions) is skipped,
+    /// since the target still shows it, unless `force`; the answer says whether it drew.
+    bool Draw(const RenderFrame& frame, bool force = false);
+    /// The target's pixels no longer show the last frame (a new window surface, a read
+    /// that needs a fresh back buffer): the next Draw draws.
+    void Invalidate();
 
     /// Texture uploads so far (for statistics and tests of the cache).
     std::uint64_t uploads() const;

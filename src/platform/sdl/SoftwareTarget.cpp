@@ -40,9 +40,9 @@ SoftwareTarget::~SoftwareTarget() {
 
 void SoftwareTarget::Draw(const RenderFrame& frame) {
     if (!drawer_) return;
-    drawer_->Draw(frame);
-    // The software renderer queues commands; presenting runs them into the surface.
-    SDL_RenderPresent(renderer_);
+    // The software renderer queues commands; presenting runs them into the surface. A
+    // frame that repeats the last one leaves the surface as it is.
+    if (drawer_->Draw(frame)) SDL_RenderPresent(renderer_);
 }
 
 std::vector<std::uint8_t> SoftwareTarget::ReadPixels() const {

@@ -1,0 +1,103 @@
+// Big worlds on the medium map: a wall 100 blocks wide placed on its floor, of grass or of
+// a mix of kinds, then left alone. For each world: the median frame while it moves (the
+// first 3 s), the time until every body sleeps, and the median settled frame (after sleep,
+// or after 60 s when it never sleeps), each with the share spent inside Box2D's own step.
+// One 0.02 s physics step per frame, as at 50 steps a second.
+//
+// The mix places, in turn, every block kind that stays where it lands and fits the wall's
+// 0.34 grid (boxes and balls 0.32 across): plain blocks, the heavy and light ones, bouncy
+// ones, glue, the custom block, metal and magnets. Explosives, tools, fields that push
+// forever, copiers and infections are left out: they would change the world being timed.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "Scripts/GameEngine.h"
+#include "platform/core/Time.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "support/game/SandboxHarness.h"
+
+using namespace kestrel;
+
+namespace {
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+const int kGrass[] = {0};
+// grass, sand, metal, unobtanium, ioncube, bump, magnet, glue, Custom, nospin, bouncingball
+const int kMix[] = {0, 1, 2, 3, 4, 7, 29, 34, 35, 39, 30};
+
+struct Frames {
+    std::vector<double> total, inside;
+    void add(double t, double in) {
+        total.push_back(t);
+        inside.push_back(in);
+    }
+};
+
+void stepTimed(testing::SandboxGame& g, PhysicsWorld* physics, Frames& f) {
+    auto t0 = std::chrono::steady_clock::now();
+    double before = physics ? physics->totalStepSeconds() : 0;
+    g.Step(1, 0.02f);
+    double inside = physics ? physics->totalStepSeconds() - before : 0;
+    f.add(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), inside);
+}
+
+void report(benchmark::State& state, const char* what, const Frames& f) {
+    const double total = median(f.total) * 1e3;
+    std::vector<double> outside(f.total.size());
+    for (size_t i = 0; i < f.total.size(); ++i) outside[i] = f.total[i] - f.inside[i];
+    state.counters[std::string(what) + "_frame_ms"] = total;
+    state.counters[std::string(what) + "_box2d_ms"] = median(f.inside) * 1e3;
+    state.counters[std::string(what) + "_outside_ms"] = median(outside) * 1e3;
+}
+
+void BM_World(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const bool mix = state.range(1) != 0;
+    for (auto _ : state) {
+        testing::SandboxWorld g;
+        GameEngine& w = g.world();
+        w.Gamemode = GameEngine::BlockMode;
+        Time::timeScale = 0;  // place first, then let go
+        const int cols = 100;
+        for (int i = 0; i < count; ++i) {
+            w.item = mix ? kMix[i % std::size(kMix)] : kGrass[0];
+            w.SpawnBlock(g.Spot(-17.f + (i % cols) * 0.34f, -2.3f + (i / cols) * 0.34f));
+        }
+        g.Step();
+        Time::timeScale = 1;
+        auto* physics = g.scene().GetSystem<PhysicsWorld>();
+
+        Frames moving, settled;
+        for (int i = 0; i < 150; ++i) stepTimed(g, physics, moving);
+        int frames = 150;
+        const int limit = 60 * 50;
+        while (frames < limit && physics && physics->awakeBodyCount() > 0) {
+            g.Step(1, 0.02f);
+            ++frames;
+        }
+        const bool asleep = physics && physics->awakeBodyCount() == 0;
+        for (int i = 0; i < 100; ++i) stepTimed(g, physics, settled);
+
+        state.counters["blocks"] = static_cast<double>(g.scene().CountWithTag("block"));
+        report(state, "moving", moving);
+        report(state, "settled", settled);
+        state.counters["asleep_after_s"] = asleep ? frames * 0.02 : -1;
+        state.counters["awake_bodies"] = physics ? physics->awakeBodyCount() : 0;
+    }
+}
+BENCHMARK(BM_World)
+    ->ArgNames({"blocks", "mix"})
+    ->ArgsProduct({{2500, 5000, 10000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
