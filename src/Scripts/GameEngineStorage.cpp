@@ -71,17 +71,20 @@ std::string writeAdvice(int error) {
     }
 }
 
-/// Removes the hidden temporary files that an interrupted save of this world left beside
-/// its record files (a finished write renames its temporary file away).
+/// A hidden temporary file that an interrupted save left beside its record files (a
+/// finished write renames its temporary file away).
+bool isStaleTempName(const std::string& file) {
+    return file.size() > 1 && file[0] == '.' &&
+           file.find(GameEngine::SaveName + ".tmp") != std::string::npos;
+}
+
+/// Removes such files from a world folder.
 void removeStaleTempFiles(const std::string& folder) {
     namespace fs = std::filesystem;
     std::error_code ec;
     std::vector<fs::path> stale;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string file = it->path().filename().string();
-        if (file.size() > 1 && file[0] == '.' &&
-            file.find(GameEngine::SaveName + ".tmp") != std::string::npos &&
-            it->is_regular_file(ec))
+        if (isStaleTempName(it->path().filename().string()) && it->is_regular_file(ec))
             stale.push_back(it->path());
     }
     for (const fs::path& p : stale) fs::remove(p, ec);
@@ -238,9 +241,8 @@ void writeWholeSave(const std::string& name, const SaveSettings& header,
     const std::string fresh = saves + name + "..saving";
     auto fail = [&](const char* what) {
         Log::Errorf(
-            "World save \"{}\" was not written ({}); the last save of that name is kept. "
-            "Free some space in the data folder and save again",
-            name, what);
+            "World save \"{}\" was not written: {} ({}); the last save of that name is kept", name,
+            writeAdvice(Files::lastError()), what);
         Files::DeleteTree(fresh);
     };
     if (Files::Exists(fresh) && !Files::DeleteTree(fresh)) return fail("a leftover folder");
@@ -262,7 +264,8 @@ void writeWholeSave(const std::string& name, const SaveSettings& header,
     const bool existed = Files::DirectoryExists(target);
     if (existed)
         for (const std::string& f : Files::FileNames(target))
-            if (!isWrittenName(f, header.h) && !Files::Link(target + "/" + f, fresh + "/" + f))
+            if (!isWrittenName(f, header.h) && !isStaleTempName(f) &&
+                !Files::Link(target + "/" + f, fresh + "/" + f))
                 return fail("an old file");
     if (!Files::FlushFileSystem(fresh)) return fail("no flush");
     if (existed ? !Files::ExchangeFolders(fresh, target) : !Files::RenameNew(fresh, target))

@@ -180,6 +180,7 @@ bool Files::Delete(const std::string& path) {
 bool Files::WriteNew(const std::string& path, const std::string& text, unsigned mode) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {
+        gLastError = errno;
         Log::Errorf("Cannot write {}: {}", path, std::strerror(errno));
         return false;
     }
@@ -192,6 +193,7 @@ bool Files::WriteNew(const std::string& path, const std::string& text, unsigned 
         ssize_t n = ::write(fd, text.data() + done, limit - done);
         if (n < 0) {
             if (errno == EINTR) continue;
+            gLastError = errno;
             Log::Errorf("Cannot write {}: {}", path, std::strerror(errno));
             ::close(fd);
             ::unlink(path.c_str());
@@ -206,6 +208,7 @@ bool Files::WriteNew(const std::string& path, const std::string& text, unsigned 
         return false;
     }
     if (::close(fd) != 0) {
+        gLastError = errno;
         Log::Errorf("Cannot write {}: {}", path, std::strerror(errno));
         ::unlink(path.c_str());
         return false;
@@ -216,6 +219,7 @@ bool Files::WriteNew(const std::string& path, const std::string& text, unsigned 
 
 bool Files::CreateNewDirectory(const std::string& path) {
     if (::mkdir(path.c_str(), 0755) != 0) {
+        gLastError = errno;
         Log::Errorf("Cannot create the folder {}: {}", path, std::strerror(errno));
         return false;
     }
@@ -224,6 +228,7 @@ bool Files::CreateNewDirectory(const std::string& path) {
 
 bool Files::Link(const std::string& from, const std::string& to) {
     if (::link(from.c_str(), to.c_str()) != 0) {
+        gLastError = errno;
         Log::Errorf("Cannot link {} to {}: {}", from, to, std::strerror(errno));
         return false;
     }
@@ -290,6 +295,7 @@ bool Files::ExchangeFolders(const std::string& a, const std::string& b) {
         return true;
     }
     if (errno != EINVAL && errno != ENOSYS) {
+        gLastError = errno;
         Log::Errorf("Cannot swap {} and {}: {}", a, b, std::strerror(errno));
         return false;
     }
@@ -298,6 +304,7 @@ bool Files::ExchangeFolders(const std::string& a, const std::string& b) {
     const std::string aside = b + "..aside";
     if (std::rename(b.c_str(), aside.c_str()) != 0 || std::rename(a.c_str(), b.c_str()) != 0 ||
         std::rename(aside.c_str(), a.c_str()) != 0) {
+        gLastError = errno;
         Log::Errorf("Cannot replace {} with {}: {}", b, a, std::strerror(errno));
         return false;
     }
@@ -308,6 +315,7 @@ bool Files::ExchangeFolders(const std::string& a, const std::string& b) {
 bool Files::RenameNew(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0 &&
         (errno != EINVAL || Exists(to) || std::rename(from.c_str(), to.c_str()) != 0)) {
+        gLastError = errno;
         Log::Errorf("Cannot rename {} to {}: {}", from, to, std::strerror(errno));
         return false;
     }

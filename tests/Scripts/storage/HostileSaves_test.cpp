@@ -472,13 +472,14 @@ TEST(HostileSaves, AFailedSaveSaysWhatIsWrong) {
         Log::Contains("World save \"blocked\" was not written: a file stands where a folder"));
     EXPECT_FALSE(Log::Contains("free some space"));
 
-    // A folder where the header file belongs.
-    ASSERT_TRUE(Files::CreateDirectory(worldFolder("shadow") + "Maindata.txt"));
-    Prefs::SetString("saveid", "shadow");
+    // A folder where the header file belongs: the unnamed save writes file by file into the
+    // save folder itself (a named save is written into a fresh folder and swapped whole, so
+    // nothing of the old folder stands in its way).
+    ASSERT_TRUE(Files::CreateDirectory(SaveFolder() + "Maindata.txt"));
+    Prefs::SetString("saveid", "");
     Log::Clear();
     g.world().JsonSave();
-    EXPECT_TRUE(
-        Log::Contains("World save \"shadow\" was not written: a folder stands where a file"));
+    EXPECT_TRUE(Log::Contains("World save \"\" was not written: a folder stands where a file"));
     EXPECT_FALSE(Log::Contains("free some space"));
 }
 
