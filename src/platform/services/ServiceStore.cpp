@@ -673,9 +673,10 @@ ServiceStore::JoinResult ServiceStore::JoinLobby(const std::string& id,
 }
 
 std::vector<LobbyRecord> ServiceStore::ActiveLobbies(std::int64_t activeSinceMs, int count) {
-    static const std::string sql = std::string("SELECT ") + kLobbyColumns +
-                                   " FROM lobbies WHERE closed = 0 AND refreshed >= ? "
-                                   "ORDER BY created DESC, id ASC LIMIT ?";
+    static const std::string sql =
+        std::string("SELECT ") + kLobbyColumns +
+        " FROM lobbies WHERE closed = 0 AND refreshed >= ? "
+        "ORDER BY created DESC, rowid DESC LIMIT ?";  // newest first, also within one ms
     Stmt s(impl_->conn(), sql.c_str());
     s.bind(1, activeSinceMs).bind(2, count);
     std::vector<LobbyRecord> out;
