@@ -22,7 +22,8 @@ struct NetworkLobby::State {
 namespace {
 Task<void> Close(std::string id, std::string key) {
     try {
-        co_await LobbyService::Current().CloseLobbyAsync(std::move(id), std::move(key));
+        co_await LobbyService::Current().CloseLobbyAsync(id, std::move(key));
+        Log::Infof("[Server] Closed lobby {}", id);
     } catch (const std::exception& e) {
         Log::Warningf("[Server] The lobby could not be closed: {}", e.what());
     }
@@ -69,7 +70,6 @@ Task<void> Run(std::shared_ptr<NetworkLobby::State> s) {
             s->announced = false;
             auto hosted = s->hosted;
             co_await Close(hosted.lobby.id, hosted.hostKey);
-            Log::Infof("[Server] Closed lobby {}", hosted.lobby.id);
         }
         if (s->stopped) break;
         co_await Delay{500};

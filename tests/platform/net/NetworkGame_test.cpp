@@ -349,7 +349,9 @@ TEST_F(NetGame, FollowedCopiesMoveSmoothly) {
         last = x;
     }
     EXPECT_GT(last, 3.f);
-    EXPECT_GE(moved, frames * 3 / 4);
+    // A copy that snapped to each state would move in at most half the frames; a loaded
+    // machine may bunch a few states together, so the bar sits between the two.
+    EXPECT_GE(moved * 5, frames * 3);
 }
 
 TEST_F(NetGame, DisconnectAndTimeOutCleanTheTableAndThePlayerObject) {

@@ -72,8 +72,10 @@ TEST_F(LobbyGame, ALobbyClosesWhenItsAnnouncerGoes) {
     auto lobby = std::make_unique<NetworkLobby>(host.net(), "Dedicated", "127.0.0.1:1");
     ASSERT_TRUE(StepUntil([&] { return !lobby->lobbyId().empty(); }));
     ASSERT_EQ(Lobbies(host).size(), 1u);
+    const std::string id = lobby->lobbyId();
     lobby.reset();
-    ASSERT_TRUE(StepUntil([&] { return Lobbies(host).empty(); }));
+    ASSERT_TRUE(StepUntil([&] { return Log::Has("[Server] Closed lobby " + id); }));
+    EXPECT_TRUE(Lobbies(host).empty());
 }
 
 TEST_F(LobbyGame, WithoutOnlineServicesTheGameRunsUnannounced) {
