@@ -4,6 +4,11 @@
 // or after 60 s when it never sleeps), each with the share spent inside Box2D's own step.
 // One 0.02 s physics step per frame, as at 50 steps a second.
 //
+// Mixed walls are slower per frame and never sleep (the magnets keep them stirring), so they
+// time 1 s of moving frames, wait at most 5 s to settle and
+// time 25 frames after it, at 2,500 and 5,000 blocks only; a settled figure with awake_bodies
+// above zero is the frame after that bound, not after sleep.
+//
 // The mix places, in turn, every block kind that stays where it lands and fits the wall's
 // 0.34 grid (boxes and balls 0.32 across): plain blocks, the heavy and light ones, bouncy
 // ones, glue, the custom block, metal and magnets. Explosives, tools, fields that push
@@ -75,15 +80,16 @@ void BM_World(benchmark::State& state) {
         auto* physics = g.scene().GetSystem<PhysicsWorld>();
 
         Frames moving, settled;
-        for (int i = 0; i < 150; ++i) stepTimed(g, physics, moving);
-        int frames = 150;
-        const int limit = 60 * 50;
+        const int movingFrames = mix ? 50 : 150;
+        for (int i = 0; i < movingFrames; ++i) stepTimed(g, physics, moving);
+        int frames = movingFrames;
+        const int limit = (mix ? 5 : 60) * 50;
         while (frames < limit && physics && physics->awakeBodyCount() > 0) {
             g.Step(1, 0.02f);
             ++frames;
         }
         const bool asleep = physics && physics->awakeBodyCount() == 0;
-        for (int i = 0; i < 100; ++i) stepTimed(g, physics, settled);
+        for (int i = 0, n = mix ? 25 : 100; i < n; ++i) stepTimed(g, physics, settled);
 
         state.counters["blocks"] = static_cast<double>(g.scene().CountWithTag("block"));
         report(state, "moving", moving);
@@ -94,7 +100,8 @@ void BM_World(benchmark::State& state) {
 }
 BENCHMARK(BM_World)
     ->ArgNames({"blocks", "mix"})
-    ->ArgsProduct({{2500, 5000, 10000}, {0, 1}})
+    ->ArgsProduct({{2500, 5000, 10000}, {0}})
+    ->ArgsProduct({{2500, 5000}, {1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

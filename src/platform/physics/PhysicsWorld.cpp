@@ -477,6 +477,15 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vector2 point, float rad
     return out;
 }
 
+Collider2D* PhysicsWorld::asCollider(Component& comp) const {
+    const std::type_info* type = &typeid(comp);
+    for (const auto& [known, collider] : colliderTypes_)
+        if (known == type) return collider ? static_cast<Collider2D*>(&comp) : nullptr;
+    auto* c = dynamic_cast<Collider2D*>(&comp);
+    colliderTypes_.emplace_back(type, c != nullptr);
+    return c;
+}
+
 std::vector<Collider2D*> PhysicsWorld::OverlapCircleAmong(
     Vector2 point, float radius, int layerMask,
     std::initializer_list<const std::vector<GameObject*>*> objects) const {
@@ -508,7 +517,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircleAmong(
         for (GameObject* o : *list) {
             if (!live(*o) || !inMask(o->layer, layerMask)) continue;
             for (auto& comp : o->components()) {
-                auto* c = dynamic_cast<Collider2D*>(comp.get());
+                Collider2D* c = asCollider(*comp);
                 if (!c || !c->alive() || c->queryMark_ == mark || c->world_ != this) continue;
                 if (hit(*c)) {
                     c->queryMark_ = mark;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -173,6 +174,10 @@ class PhysicsWorld : public SceneSystem {
     /// queries, which only see the outline.
     std::vector<Collider2D*> outlines_;
     mutable std::uint64_t queryMark_ = 0;
+    // Component types already seen by the named-object queries, and whether each is a
+    // collider: one dynamic_cast per type instead of one per component per query.
+    mutable std::vector<std::pair<const std::type_info*, bool>> colliderTypes_;
+    Collider2D* asCollider(Component& comp) const;
 
     std::vector<Joint2D*> joints_;
     bool jointsDirty_ = false;
