@@ -136,16 +136,21 @@ void Settings::TimeFactor() {
     if (ge && ge->paused) Time::timeScale = 0;
 }
 
+bool Settings::askSignedIn(bool& signedIn) {
+    try {
+        signedIn = PlayerAuthenticationService::Current().IsSignedIn();
+        return true;
+    } catch (const std::exception& e) {
+        Log::Errorf("Cannot tell whether a player is signed in: {}", e.what());
+        return false;
+    }
+}
+
 void Settings::Play() {
     show(simselectui, true);
     show(starteruimenu, false);
     bool signedIn = false;
-    try {
-        signedIn = PlayerAuthenticationService::Current().IsSignedIn();
-    } catch (const std::exception& e) {
-        Log::Errorf("Cannot tell whether a player is signed in: {}", e.what());
-        return;
-    }
+    if (!askSignedIn(signedIn)) return;
     if (!MultiplayerB) return;
     MultiplayerB->interactable = signedIn;
     Image* img = MultiplayerB->gameObject().GetComponent<Image>();

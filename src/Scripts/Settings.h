@@ -119,4 +119,6 @@ class Settings : public kestrel::Behaviour<Settings> {
   private:
     /// Selects Blast with its description, as the world's own selector does.
     void selectBlast();
+    /// Whether a player is signed in; false, with a log line, when the service cannot say.
+    static bool askSignedIn(bool& signedIn);
 };

@@ -38,12 +38,7 @@ void Settings::AcountUISelect() {
     activate(loginMenu, false);
     show(AccountUI, true);
     bool signedIn = false;
-    try {
-        signedIn = PlayerAuthenticationService::Current().IsSignedIn();
-    } catch (const std::exception& e) {
-        Log::Errorf("Cannot tell whether a player is signed in: {}", e.what());
-        return;
-    }
+    if (!askSignedIn(signedIn)) return;
     if (!signedIn) {
         activate(LoggedInMenu, false);
         return;
