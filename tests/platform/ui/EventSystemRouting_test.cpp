@@ -29,23 +29,9 @@ struct KeyProbe : Behaviour<KeyProbe> {
     }
 };
 
-class Routing : public ::testing::Test {
+class Routing : public testing::ReferenceScreenTest {
   protected:
-    void SetUp() override {
-        savedW_ = Screen::width;
-        savedH_ = Screen::height;
-        Screen::width = 1920;
-        Screen::height = 1080;
-    }
-    void TearDown() override {
-        Screen::width = savedW_;
-        Screen::height = savedH_;
-    }
     EventSystem& events() { return game.scene().GetOrAddSystem<EventSystem>(); }
-    testing::Game game;
-
-  private:
-    int savedW_ = 0, savedH_ = 0;
 };
 
 TEST_F(Routing, APressBegunOnAControlIsItsUntilTheFrameItIsReleasedIn) {

@@ -13,23 +13,9 @@
 namespace kestrel {
 namespace {
 
-class UiScene : public ::testing::Test {
+class UiScene : public testing::ReferenceScreenTest {
   protected:
-    void SetUp() override {
-        savedW_ = Screen::width;
-        savedH_ = Screen::height;
-        Screen::width = 1920;
-        Screen::height = 1080;
-    }
-    void TearDown() override {
-        Screen::width = savedW_;
-        Screen::height = savedH_;
-    }
-    testing::Game game;
     std::vector<std::string> calls;
-
-  private:
-    int savedW_ = 0, savedH_ = 0;
 };
 
 std::vector<std::string> names(const std::vector<RaycastResult>& hits) {
