@@ -1,7 +1,10 @@
 // Big worlds on the medium map: a wall 100 blocks wide placed on its floor, of grass or of
 // a mix of kinds, then left alone. For each world: the median frame while it moves (the
-// first 3 s), the time until every body sleeps, and the median settled frame (after sleep,
-// or after 60 s when it never sleeps), each with the share spent inside Box2D's own step.
+// first 3 s), the time until every body sleeps, the last second in which some block still
+// moved visibly (more than two pixels at the default zoom), and the median settled frame
+// (after sleep, or after 120 s when it never sleeps), each with the share spent inside
+// Box2D's own step. A wall of grass falls over into a heap that keeps slipping for a
+// minute or more; it sleeps in the first quiet second after its last slip.
 // One 0.02 s physics step per frame, as at 50 steps a second.
 //
 // Mixed walls are slower per frame and never sleep (the magnets keep them stirring), so they
@@ -83,10 +86,22 @@ void BM_World(benchmark::State& state) {
         const int movingFrames = mix ? 50 : 150;
         for (int i = 0; i < movingFrames; ++i) stepTimed(g, physics, moving);
         int frames = movingFrames;
-        const int limit = (mix ? 5 : 60) * 50;
+        const int limit = (mix ? 5 : 120) * 50;
+        std::vector<GameObject*> blocks = g.scene().FindGameObjectsWithTag("block");
+        std::vector<Vector3> was(blocks.size());
+        auto where = [&] {
+            for (size_t i = 0; i < blocks.size(); ++i) was[i] = blocks[i]->transform().position();
+        };
+        where();
+        double lastMotion = movingFrames * 0.02;
         while (frames < limit && physics && physics->awakeBodyCount() > 0) {
             g.Step(1, 0.02f);
-            ++frames;
+            if (++frames % 50 == 0) {
+                for (size_t i = 0; i < blocks.size(); ++i)
+                    if (Vector3::Distance(blocks[i]->transform().position(), was[i]) > 0.02f)
+                        lastMotion = frames * 0.02;
+                where();
+            }
         }
         const bool asleep = physics && physics->awakeBodyCount() == 0;
         for (int i = 0, n = mix ? 25 : 100; i < n; ++i) stepTimed(g, physics, settled);
@@ -95,6 +110,7 @@ void BM_World(benchmark::State& state) {
         report(state, "moving", moving);
         report(state, "settled", settled);
         state.counters["asleep_after_s"] = asleep ? frames * 0.02 : -1;
+        state.counters["last_motion_s"] = lastMotion;
         state.counters["awake_bodies"] = physics ? physics->awakeBodyCount() : 0;
     }
 }

@@ -184,13 +184,17 @@ void PhysicsWorld::OnFixedStep(float dt) {
 }
 
 bool PhysicsWorld::writeBack(float dt) {
+    using Settle = Rigidbody2D::Settle;
     const bool rule = settle_.enabled;
-    bool windowEnds = false;
+    bool look = false;
     if (rule) {
         settleClock_ += dt;
-        // A little slack so that a window of whole steps does not slip by one step.
-        windowEnds = settleClock_ >= settle_.window - 1e-4f;
-        if (windowEnds) settleClock_ = 0;
+        // A little slack so that a look every few whole steps does not slip by one step.
+        look = settleClock_ >= settle_.window / Settle::kLooks - 1e-4f;
+        if (look) {
+            settleClock_ = 0;
+            settleLook_ = (settleLook_ + 1) % Settle::kLooks;
+        }
     }
     const float d2 = settle_.distance * settle_.distance;
     const float turn = DegToRad(settle_.angleDeg);
@@ -199,7 +203,7 @@ bool PhysicsWorld::writeBack(float dt) {
         if (b->GetType() == b2_staticBody) continue;
         auto* rb = reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer);
         if (!rb) continue;
-        Rigidbody2D::Settle& s = rb->settle_;
+        Settle& s = rb->settle_;
         if (!b->IsAwake()) {
             s.asleep = true;
             continue;
@@ -210,14 +214,23 @@ bool PhysicsWorld::writeBack(float dt) {
             s.asleep = false;
             s.fresh = true;
         }
-        if (!windowEnds) continue;
+        if (!look) continue;
+        if (s.fresh) {
+            s.looks = 0;
+            s.fresh = false;
+        }
+        // The slot of this look was written one whole window ago: several overlapping windows
+        // instead of one after another, so that a pile quiet for a second between two slips
+        // is seen quiet.
         const Vector2 p = FromB2(b->GetPosition());
         const float a = b->GetAngle();
-        s.still = !s.fresh && (p - s.at).sqrMagnitude() <= d2 && std::fabs(a - s.angle) <= turn;
+        const int k = settleLook_;
+        s.still = s.looks == Settle::kLooks && (p - s.at[k]).sqrMagnitude() <= d2 &&
+                  std::fabs(a - s.angle[k]) <= turn;
         anyStill = anyStill || s.still;
-        s.at = p;
-        s.angle = a;
-        s.fresh = false;
+        s.at[k] = p;
+        s.angle[k] = a;
+        if (s.looks < Settle::kLooks) ++s.looks;
     }
     return anyStill;
 }

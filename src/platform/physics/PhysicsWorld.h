@@ -49,18 +49,20 @@ class PhysicsWorld : public SceneSystem {
     /// Settled islands go to sleep. Box2D puts an island to sleep only when all its bodies
     /// are slower than its tolerances for half a second, which deep piles seldom are: their
     /// contacts keep jittering while the pile creeps. This rule looks at where bodies are
-    /// instead, over windows of `window` seconds of physics time that all bodies share:
-    /// when every dynamic or kinematic body of an island (bodies linked by touching contacts
-    /// or joints, as Box2D builds islands) has moved less than `distance` and turned less
-    /// than `angleDeg` during the last whole window, the island is put to sleep as Box2D
-    /// would. Box2D wakes it as ever (a new contact, a force, a joint change, a teleport); a
-    /// body made or woken during a window is not still in it. Bodies that may not sleep keep
-    /// their island awake.
+    /// instead: every quarter of `window` seconds of physics time it compares each body with
+    /// where it was one whole window earlier, and when every dynamic or kinematic body of an
+    /// island (bodies linked by touching contacts or joints, as Box2D builds islands) has
+    /// moved less than `distance` and turned less than `angleDeg` over that window, the
+    /// island is put to sleep as Box2D would. Box2D wakes it as ever (a new contact, a force,
+    /// a joint change, a teleport); a body made or woken within the window is not still.
+    /// Bodies that may not sleep keep their island awake.
     struct SettleRule {
         bool enabled = true;
         /// World units: about a pixel at the default zoom.
         float distance = 0.01f;
-        float angleDeg = 1.f;
+        /// Box2D's own angular sleep tolerance is 2 degrees a second. Deep piles of boxes
+        /// keep a few blocks rocking by more than one degree for minutes.
+        float angleDeg = 2.f;
         float window = 1.f;
     };
     const SettleRule& settleRule() const { return settle_; }
@@ -158,6 +160,7 @@ class PhysicsWorld : public SceneSystem {
     SettleRule settle_;
     std::uint64_t settleVisit_ = 0;
     float settleClock_ = 0;
+    int settleLook_ = 0;
     int movedProxies_ = 0;
     std::vector<b2Body*> settleStack_, settleIsland_;
 

@@ -155,14 +155,16 @@ class Rigidbody2D : public Behaviour<Rigidbody2D>, private TransformObserver {
     bool awake_ = false;
     PhysicsWorld* world_ = nullptr;
     b2Body* body_ = nullptr;
-    /// The world's settled-island rule (PhysicsWorld): where the body was when the current
-    /// window began, and whether it stayed there through the last window.
+    /// The world's settled-island rule (PhysicsWorld): where the body was at each of the last
+    /// few looks, one window apart in all, and whether it stayed put through the last window.
     struct Settle {
-        Vector2 at;
-        float angle = 0;      // radians
-        bool fresh = true;    // made or woken during the current window
-        bool still = false;   // stayed put through the last whole window
-        bool asleep = false;  // asleep at the last look
+        static constexpr int kLooks = 4;
+        Vector2 at[kLooks];
+        float angle[kLooks] = {};  // radians
+        int looks = 0;             // looks taken since the body was made or woken, at most kLooks
+        bool fresh = true;         // made or woken since the last look
+        bool still = false;        // stayed put through the last whole window
+        bool asleep = false;       // asleep at the last look
         std::uint64_t visit = 0;
     } settle_;
     std::vector<Collider2D*> colliders_;
