@@ -13,14 +13,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "Scripts/GameEngine.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/FrameBuilder.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Sprites.h"
 #include "platform/sdl/SdlDrawCall.h"
 #include "platform/sdl/SdlDrawer.h"
 #include "platform/sdl/SoftwareTarget.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
 #include "support/Harness.h"
 #include "support/game/SandboxHarness.h"
 
@@ -208,8 +213,71 @@ void BM_RawSdlStillStartMenu(benchmark::State& state) {
     reportCounts(state, n);
 }
 
+/// What the interface costs in one frame with nothing touched: the event system's two
+/// passes (a layout pass at the frame's start; a layout pass, the pointer's raycast and
+/// the controls' press handling before Update), then the frame's layout pass and the
+/// canvases' draw list. Argument: 0 the start menu, 1 the block sandbox with a settled
+/// pile of blocks.
+void BM_InterfaceFrame(benchmark::State& state) {
+    Screen::width = kWidth;
+    Screen::height = kHeight;
+    testing::SandboxGame g;
+    if (state.range(0) != 0) {
+        g.EnterSandbox();
+        GameEngine& w = g.world();
+        w.Gamemode = GameEngine::BlockMode;
+        for (int i = 0; i < 200; ++i) {
+            w.item = 0;
+            w.SpawnBlock(g.Spot(-5.f + static_cast<float>(i % 20) * 0.34f,
+                                -2.3f + static_cast<float>(i / 20) * 0.34f));
+        }
+        g.StepSeconds(5);
+    }
+    g.Step(30);
+    Scene& scene = g.scene();
+    EventSystem* events = scene.GetSystem<EventSystem>();
+    if (!events) {
+        state.SkipWithError("no interface");
+        return;
+    }
+    RenderFrame frame;
+    frame.width = kWidth;
+    frame.height = kHeight;
+    for (auto _ : state) {
+        events->OnFrameBegin();
+        events->OnBeforeUpdate();
+        frame.Clear();
+        Canvas::UpdateLayout(scene);
+        DrawList list(frame);
+        Canvas::DrawAll(scene, list);
+        benchmark::DoNotOptimize(frame.items.data());
+    }
+    int objects = 0, graphics = 0;
+    for (Canvas* c : Canvas::RootCanvases(scene)) {
+        std::vector<GameObject*> todo{&c->gameObject()};
+        while (!todo.empty()) {
+            GameObject* o = todo.back();
+            todo.pop_back();
+            ++objects;
+            for (GameObject* ch : o->children()) todo.push_back(ch);
+        }
+        std::vector<Graphic*> shown;
+        if (c->isVisible()) Canvas::VisibleGraphics(*c, shown);
+        graphics += static_cast<int>(shown.size());
+    }
+    state.counters["ui_objects"] = objects;
+    state.counters["graphics_drawn"] = graphics;
+}
+
 }  // namespace
 
+BENCHMARK(BM_InterfaceFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 // Argument: 0 as the game draws, 1 drawn again in every frame.
 BENCHMARK(BM_StillStartMenu)
     ->Arg(0)
