@@ -105,9 +105,10 @@ BENCHMARK(BM_World)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-/// The per-frame Update calls of a settled grass world: every block carries a script whose
-/// Update returns at once unless the hold tool drags it. Times the scene's Update dispatch
-/// alone (the median of 200 calls), after the world fell asleep, beside a whole frame.
+/// The per-frame Update calls of a resting grass world: every block carries a script whose
+/// Update returns at once unless the hold tool drags it, asleep or not. Times the scene's
+/// Update dispatch alone (the median of 100 calls) once the wall has had 5 s to come to
+/// rest, beside the whole frame.
 void BM_SettledUpdateCalls(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -124,10 +125,10 @@ void BM_SettledUpdateCalls(benchmark::State& state) {
         g.Step();
         Time::timeScale = 1;
         auto* physics = g.scene().GetSystem<PhysicsWorld>();
-        for (int frames = 0; frames < 60 * 50 && physics && physics->awakeBodyCount() > 0; ++frames)
+        for (int frames = 0; frames < 5 * 50 && physics && physics->awakeBodyCount() > 0; ++frames)
             g.Step(1, 0.02f);
         std::vector<double> updates, frames;
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 100; ++i) {
             auto t0 = std::chrono::steady_clock::now();
             g.scene().RunUpdate();
             auto t1 = std::chrono::steady_clock::now();
