@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -269,6 +270,11 @@ void BM_InterfaceFrame(benchmark::State& state) {
     state.counters["graphics_drawn"] = graphics;
 }
 
+// On a shared machine the fastest repetition is the steadiest figure of the work itself.
+double fastest(const std::vector<double>& v) {
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
 }  // namespace
 
 BENCHMARK(BM_InterfaceFrame)
@@ -276,7 +282,8 @@ BENCHMARK(BM_InterfaceFrame)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
-    ->Repetitions(5)
+    ->Repetitions(9)
+    ->ComputeStatistics("min", fastest)
     ->ReportAggregatesOnly(true);
 // Argument: 0 as the game draws, 1 drawn again in every frame.
 BENCHMARK(BM_StillStartMenu)
@@ -284,12 +291,14 @@ BENCHMARK(BM_StillStartMenu)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
-    ->Repetitions(5)
+    ->Repetitions(9)
+    ->ComputeStatistics("min", fastest)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_RawSdlStillStartMenu)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
-    ->Repetitions(5)
+    ->Repetitions(9)
+    ->ComputeStatistics("min", fastest)
     ->ReportAggregatesOnly(true);
 
 // Argument: 0 upright sprites, 1 turned sprites.
