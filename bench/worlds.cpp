@@ -121,6 +121,46 @@ BENCHMARK(BM_World)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+/// The per-frame Update calls of a resting grass world: every block carries a script whose
+/// Update returns at once unless the hold tool drags it, asleep or not. Times the scene's
+/// Update dispatch alone (the median of 100 calls) once the wall has had 5 s to come to
+/// rest, beside the whole frame.
+void BM_SettledUpdateCalls(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        testing::SandboxWorld g;
+        GameEngine& w = g.world();
+        w.Gamemode = GameEngine::BlockMode;
+        Time::timeScale = 0;
+        const int cols = 100;
+        for (int i = 0; i < count; ++i) {
+            w.item = kGrass[0];
+            w.SpawnBlock(g.Spot(-17.f + static_cast<float>(i % cols) * 0.34f,
+                                -2.3f + static_cast<float>(i / cols) * 0.34f));
+        }
+        g.Step();
+        Time::timeScale = 1;
+        auto* physics = g.scene().GetSystem<PhysicsWorld>();
+        for (int frames = 0; frames < 5 * 50 && physics && physics->awakeBodyCount() > 0; ++frames)
+            g.Step(1, 0.02f);
+        std::vector<double> updates, frames;
+        for (int i = 0; i < 100; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            g.scene().RunUpdate();
+            auto t1 = std::chrono::steady_clock::now();
+            g.Step(1, 0.02f);
+            auto t2 = std::chrono::steady_clock::now();
+            updates.push_back(std::chrono::duration<double>(t1 - t0).count());
+            frames.push_back(std::chrono::duration<double>(t2 - t1).count());
+        }
+        state.counters["blocks"] = static_cast<double>(g.scene().CountWithTag("block"));
+        state.counters["awake_bodies"] = physics ? physics->awakeBodyCount() : 0;
+        state.counters["update_calls_ms"] = median(updates) * 1e3;
+        state.counters["frame_ms"] = median(frames) * 1e3;
+    }
+}
+BENCHMARK(BM_SettledUpdateCalls)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,5 +1,8 @@
 #include "platform/core/Component.h"
 
+#include <mutex>
+#include <typeindex>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -7,6 +10,15 @@
 namespace kestrel {
 
 Component::~Component() = default;
+
+std::uint32_t Component::ClassNumberOf(const std::type_info& type) {
+    static std::mutex m;
+    static std::unordered_map<std::type_index, std::uint32_t> numbers;
+    std::lock_guard lock(m);
+    auto [it, added] = numbers.try_emplace(std::type_index(type), 0);
+    if (added) it->second = static_cast<std::uint32_t>(numbers.size() - 1);
+    return it->second;
+}
 
 Transform& Component::transform() const {
     return owner_->transform();

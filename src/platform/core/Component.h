@@ -1,8 +1,12 @@
 #pragma once
 /// Base class of every behaviour. The engine calls the hooks in the frame order of
 /// Engine.h; a component is always owned by one GameObject.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -77,6 +81,14 @@ class Component : public Object {
     /// True once Start has run.
     bool started() const { return started_; }
 
+    /// A small number for this component's own class, the same for every component of
+    /// that class (numbers are handed out as classes are first asked about).
+    std::uint32_t classNumber() const {
+        if (classNumber_ == 0) classNumber_ = ClassNumberOf(typeid(*this)) + 1;
+        return classNumber_ - 1;
+    }
+    static std::uint32_t ClassNumberOf(const std::type_info& type);
+
   private:
     friend class GameObject;
     friend class Scene;
@@ -85,7 +97,34 @@ class Component : public Object {
     bool awoken_ = false;
     bool noUpdate_ = false;
     bool noFixedUpdate_ = false;
+    mutable std::uint32_t classNumber_ = 0;  // 1 + classNumber() once asked
 };
+
+/// `dynamic_cast<T*>(&c)`, with the answer for c's class remembered: a failing
+/// dynamic_cast walks the class tree and compares type names, and the engine asks the
+/// same questions of the same few classes every frame (GetComponent over every object
+/// of the interface, of every block).
+template <class T>
+T* ComponentAs(Component& c) {
+    static_assert(std::is_polymorphic_v<T>);
+    // Per class number: unknown, not a T, or (for a T) the offset of its T part.
+    constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN, kNotA = PTRDIFF_MIN + 1;
+    thread_local std::vector<std::ptrdiff_t> answers;
+    const std::uint32_t n = c.classNumber();
+    if (n < answers.size() && answers[n] != kUnknown) {
+        if (answers[n] == kNotA) return nullptr;
+        if constexpr (requires { static_cast<T*>(&c); })
+            return static_cast<T*>(&c);
+        else
+            return reinterpret_cast<T*>(reinterpret_cast<char*>(&c) + answers[n]);
+    }
+    T* t = dynamic_cast<T*>(&c);
+    if (n >= answers.size()) answers.resize(n + 1, kUnknown);
+    answers[n] = t ? reinterpret_cast<char*>(const_cast<std::remove_cv_t<T>*>(t)) -
+                         reinterpret_cast<char*>(&c)
+                   : kNotA;
+    return t;
+}
 
 /// Derive components from `Behaviour<Self>`: it provides the copy used by Instantiate
 /// through Self's copy constructor (so every field is copied).

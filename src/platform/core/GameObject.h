@@ -63,7 +63,7 @@ class GameObject : public Object {
     T* GetComponent() const {
         for (auto& c : components_)
             if (c->alive())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentAs<T>(*c)) return t;
         return nullptr;
     }
     template <class T>
@@ -71,7 +71,7 @@ class GameObject : public Object {
         std::vector<T*> out;
         for (auto& c : components_)
             if (c->alive())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentAs<T>(*c)) out.push_back(t);
         return out;
     }
     /// This object first, then its descendants depth-first; active objects only unless

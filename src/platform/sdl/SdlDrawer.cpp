@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/sdl/SdlDrawCall.h"
 
 namespace kestrel {
 
@@ -171,6 +172,8 @@ struct SdlDrawer::Impl {
     std::uint64_t frame = 0;
     std::uint64_t uploads = 0;
     bool fontMissing = false;
+    SdlDrawer::Counts counts;
+    std::vector<SdlDrawCall>* log = nullptr;
 
     explicit Impl(SDL_Renderer* r) : renderer(r) {
         SDL_RendererInfo info;
@@ -183,6 +186,66 @@ struct SdlDrawer::Impl {
         for (auto& [id, u] : textures) SDL_DestroyTexture(u.texture);
         for (auto& [k, t] : texts) SDL_DestroyTexture(t.texture);
         for (auto& [px, f] : fonts) TTF_CloseFont(f);
+    }
+
+    // Every drawing call goes through these, so that a frame's calls are counted (and,
+    // when asked, recorded with the state they were made in).
+    SdlDrawCall& record(SdlDrawCall::Kind kind, SDL_Texture* t) {
+        SdlDrawCall& c = log->emplace_back();
+        c.kind = kind;
+        c.texture = t;
+        if (t) {
+            SDL_GetTextureColorMod(t, &c.color.r, &c.color.g, &c.color.b);
+            SDL_GetTextureAlphaMod(t, &c.color.a);
+            SDL_GetTextureBlendMode(t, &c.blend);
+        }
+        return c;
+    }
+    void copy(SDL_Texture* t, const SDL_Rect* src, const SDL_Rect& dst) {
+        ++counts.copies;
+        if (log) {
+            SdlDrawCall& c = record(SdlDrawCall::Kind::Copy, t);
+            c.wholeSource = src == nullptr;
+            if (src) c.src = *src;
+            c.dst = dst;
+        }
+        SDL_RenderCopy(renderer, t, src, &dst);
+    }
+    void copyFlipped(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst,
+                     SDL_RendererFlip flip) {
+        ++counts.copies;
+        if (log) {
+            SdlDrawCall& c = record(SdlDrawCall::Kind::CopyFlipped, t);
+            c.wholeSource = false;
+            c.src = src;
+            c.dst = dst;
+            c.flip = flip;
+        }
+        SDL_RenderCopyEx(renderer, t, &src, &dst, 0, nullptr, flip);
+    }
+    void copyText(SDL_Texture* t, const SDL_FRect& dst) {
+        ++counts.texts;
+        if (log) record(SdlDrawCall::Kind::Text, t).dstF = dst;
+        SDL_RenderCopyF(renderer, t, nullptr, &dst);
+    }
+    void fill(const SDL_Rect& r) {
+        ++counts.fills;
+        if (log) {
+            SdlDrawCall& c = record(SdlDrawCall::Kind::Fill, nullptr);
+            SDL_GetRenderDrawColor(renderer, &c.color.r, &c.color.g, &c.color.b, &c.color.a);
+            SDL_GetRenderDrawBlendMode(renderer, &c.blend);
+            c.dst = r;
+        }
+        SDL_RenderFillRect(renderer, &r);
+    }
+    void geometry(SDL_Texture* t, const SDL_Vertex* v, int nv, const int* idx, int ni) {
+        ++counts.geometry;
+        if (log) {
+            SdlDrawCall& c = record(SdlDrawCall::Kind::Geometry, t);
+            c.vertices.assign(v, v + nv);
+            c.indices.assign(idx, idx + ni);
+        }
+        SDL_RenderGeometry(renderer, t, v, nv, idx, ni);
     }
 
     SDL_Texture* textureFor(const std::shared_ptr<const Texture>& tex) {
@@ -360,7 +423,7 @@ struct SdlDrawer::Impl {
         SDL_SetTextureColorMod(rt->texture, t.color.r, t.color.g, t.color.b);
         SDL_SetTextureAlphaMod(rt->texture, t.color.a);
         SDL_FRect dst{std::round(x), std::round(y), fw, fh};
-        SDL_RenderCopyF(renderer, rt->texture, nullptr, &dst);
+        copyText(rt->texture, dst);
     }
 
     void drawBatch(const GeometryBatch& b) {
@@ -372,18 +435,17 @@ struct SdlDrawer::Impl {
             return;
         }
         if (tex) SDL_SetTextureColorMod(tex, 255, 255, 255), SDL_SetTextureAlphaMod(tex, 255);
-        SDL_RenderGeometry(renderer, tex, reinterpret_cast<const SDL_Vertex*>(b.vertices.data()),
-                           static_cast<int>(b.vertices.size()), b.indices.data(),
-                           static_cast<int>(b.indices.size()));
+        geometry(tex, reinterpret_cast<const SDL_Vertex*>(b.vertices.data()),
+                 static_cast<int>(b.vertices.size()), b.indices.data(),
+                 static_cast<int>(b.indices.size()));
     }
 
     // Quads that are not upright gather here and go out as one geometry call, in order.
     void flushPending(SDL_Texture* tex) {
         if (pendingIndices.empty()) return;
         if (tex) SDL_SetTextureColorMod(tex, 255, 255, 255), SDL_SetTextureAlphaMod(tex, 255);
-        SDL_RenderGeometry(renderer, tex, pendingVertices.data(),
-                           static_cast<int>(pendingVertices.size()), pendingIndices.data(),
-                           static_cast<int>(pendingIndices.size()));
+        geometry(tex, pendingVertices.data(), static_cast<int>(pendingVertices.size()),
+                 pendingIndices.data(), static_cast<int>(pendingIndices.size()));
         pendingVertices.clear();
         pendingIndices.clear();
     }
@@ -411,7 +473,7 @@ struct SdlDrawer::Impl {
                 // pixels as blending, many times faster in software.
                 const bool opaque = q.color.a == 255;
                 if (opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-                SDL_RenderFillRect(renderer, &q.dst);
+                fill(q.dst);
                 if (opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
                 continue;
             }
@@ -437,11 +499,10 @@ struct SdlDrawer::Impl {
                 SDL_SetTextureColorMod(src, q.color.r, q.color.g, q.color.b);
             SDL_SetTextureAlphaMod(src, q.color.a);
             if (direct) {
-                SDL_RenderCopy(renderer, src, &srcRect, &q.dst);
+                copy(src, &srcRect, q.dst);
             } else {
                 int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
-                SDL_RenderCopyEx(renderer, src, &srcRect, &q.dst, 0, nullptr,
-                                 static_cast<SDL_RendererFlip>(flip));
+                copyFlipped(src, srcRect, q.dst, static_cast<SDL_RendererFlip>(flip));
             }
         }
         flushPending(tex);
@@ -539,7 +600,7 @@ struct SdlDrawer::Impl {
                      static_cast<int>(std::lround(cy - static_cast<float>(h) * 0.5f)), w, h};
         SDL_SetTextureColorMod(entry->texture, v[0].r, v[0].g, v[0].b);
         SDL_SetTextureAlphaMod(entry->texture, v[0].a);
-        SDL_RenderCopy(renderer, entry->texture, nullptr, &dst);
+        copy(entry->texture, nullptr, dst);
         return true;
     }
 
@@ -602,6 +663,14 @@ std::uint64_t SdlDrawer::uploads() const {
     return impl_->uploads;
 }
 
+const SdlDrawer::Counts& SdlDrawer::lastCounts() const {
+    return impl_->counts;
+}
+
+void SdlDrawer::RecordCalls(std::vector<SdlDrawCall>* log) {
+    impl_->log = log;
+}
+
 namespace {
 bool sameVertices(const std::vector<RenderVertex>& a, const std::vector<RenderVertex>& b) {
     static_assert(sizeof(RenderVertex) == 20, "vertices are compared as bytes");
@@ -653,9 +722,15 @@ bool SdlDrawer::Draw(const RenderFrame& frame, bool force) {
             m.lastVersions.push_back(b->texture ? b->texture->version() : 0);
     m.haveLast = true;
     ++m.frame;
+    m.counts = {};
     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m.renderer, frame.clearColor.r, frame.clearColor.g, frame.clearColor.b,
                            255);
+    if (m.log) {
+        m.log->clear();
+        SdlDrawCall& c = m.record(SdlDrawCall::Kind::Clear, nullptr);
+        c.color = {frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 255};
+    }
     SDL_RenderClear(m.renderer);
     for (const auto& item : frame.items) {
         if (const auto* b = std::get_if<GeometryBatch>(&item))

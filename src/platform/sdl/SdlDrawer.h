@@ -4,12 +4,15 @@
 /// (DejaVu Sans; without the font, text is skipped and that is logged once).
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/render/RenderFrame.h"
 
 struct SDL_Renderer;
 
 namespace kestrel {
+
+struct SdlDrawCall;
 
 class SdlDrawer {
   public:
@@ -29,6 +32,20 @@ class SdlDrawer {
 
     /// Texture uploads so far (for statistics and tests of the cache).
     std::uint64_t uploads() const;
+
+    /// What the last drawn frame handed to SDL, by kind of call.
+    struct Counts {
+        int copies = 0;    ///< picture copies (SDL_RenderCopy / SDL_RenderCopyEx)
+        int texts = 0;     ///< rendered labels copied
+        int fills = 0;     ///< flat rectangles (SDL_RenderFillRect)
+        int geometry = 0;  ///< triangle lists (SDL_RenderGeometry)
+        bool operator==(const Counts&) const = default;
+    };
+    const Counts& lastCounts() const;
+    /// While set, every SDL call of each drawn frame is also appended to `log` (cleared at
+    /// the start of each drawn frame); nullptr stops it. The textures named in the log
+    /// belong to this drawer and stay valid until its next Draw.
+    void RecordCalls(std::vector<SdlDrawCall>* log);
 
     static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 

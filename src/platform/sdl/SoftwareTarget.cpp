@@ -38,11 +38,13 @@ SoftwareTarget::~SoftwareTarget() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-void SoftwareTarget::Draw(const RenderFrame& frame) {
-    if (!drawer_) return;
+bool SoftwareTarget::Draw(const RenderFrame& frame) {
+    if (!drawer_) return false;
     // The software renderer queues commands; presenting runs them into the surface. A
     // frame that repeats the last one leaves the surface as it is.
-    if (drawer_->Draw(frame)) SDL_RenderPresent(renderer_);
+    if (!drawer_->Draw(frame)) return false;
+    SDL_RenderPresent(renderer_);
+    return true;
 }
 
 std::vector<std::uint8_t> SoftwareTarget::ReadPixels() const {

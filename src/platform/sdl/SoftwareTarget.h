@@ -27,7 +27,13 @@ class SoftwareTarget {
     int width() const { return width_; }
     int height() const { return height_; }
 
-    void Draw(const RenderFrame& frame);
+    /// Draws and presents `frame`; false when it was not drawn (no renderer, or the frame
+    /// repeats the last one, which the surface still shows).
+    bool Draw(const RenderFrame& frame);
+    /// The renderer and the drawer behind Draw (null when !ok()), for statistics and for
+    /// drawing straight through SDL beside it.
+    SDL_Renderer* renderer() const { return renderer_; }
+    SdlDrawer* drawer() const { return drawer_.get(); }
     /// The pixels as RGBA8, top row first.
     std::vector<std::uint8_t> ReadPixels() const;
     /// Writes the current pixels as a PNG (atomically); false (logged) on failure.

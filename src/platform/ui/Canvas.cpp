@@ -21,15 +21,26 @@ bool live(const GameObject& o) {
     return !o.destroyed();
 }
 
-void layoutTree(GameObject& o) {
+// `pending` holds the children still to visit at every level above, so that a pass
+// makes no allocation once it has grown.
+void layoutTree(GameObject& o, std::vector<GameObject*>& pending) {
     if (!live(o)) return;
     if (auto* rt = o.GetComponent<RectTransform>()) rt->SyncWithTransform();
-    // Controls first: a slider moves its fill and handle before they are placed.
-    for (auto* s : o.GetComponents<Selectable>()) s->UpdateVisuals();
+    // Controls first: a slider moves its fill and handle before they are placed. The
+    // controls the object has now, by index: one that adds a component moves the list.
+    const std::size_t controls = o.components().size();
+    for (std::size_t i = 0; i < controls && i < o.components().size(); ++i) {
+        Component& comp = *o.components()[i];
+        if (comp.alive())
+            if (auto* s = ComponentAs<Selectable>(comp)) s->UpdateVisuals();
+    }
     if (auto* g = o.GetComponent<VerticalLayoutGroup>(); g && g->enabled) g->Apply();
-    // Children may be added or removed by nothing here, but copy to stay safe.
-    auto children = o.children();
-    for (GameObject* ch : children) layoutTree(*ch);
+    // Children may be added or removed by nothing here, but go over a copy to stay safe.
+    const std::size_t first = pending.size();
+    pending.insert(pending.end(), o.children().begin(), o.children().end());
+    const std::size_t end = pending.size();
+    for (std::size_t i = first; i < end; ++i) layoutTree(*pending[i], pending);
+    pending.resize(first);
 }
 
 void collectGraphics(const GameObject& o, std::vector<Graphic*>& out, bool isRoot) {
@@ -38,7 +49,7 @@ void collectGraphics(const GameObject& o, std::vector<Graphic*>& out, bool isRoo
         if (auto* c = o.GetComponent<Canvas>(); c && !c->enabled) return;
     for (auto& comp : o.components())
         if (comp->alive() && comp->enabled)
-            if (auto* g = dynamic_cast<Graphic*>(comp.get())) out.push_back(g);
+            if (auto* g = ComponentAs<Graphic>(*comp)) out.push_back(g);
     for (const GameObject* ch : o.children()) collectGraphics(*ch, out, false);
 }
 }  // namespace
@@ -140,7 +151,9 @@ void Canvas::UpdateLayout(const Scene& scene) {
         Vector3 scale{s, s, 1};
         if (!(t.localScale() == scale)) t.SetLocalScale(scale);
         if (!(t.localEulerAngles() == Vector3{})) t.SetLocalEulerAngles({});
-        layoutTree(c->gameObject());
+        // Kept between passes; a pass started inside one only grows it and gives it back.
+        thread_local std::vector<GameObject*> pending;
+        layoutTree(c->gameObject(), pending);
     }
 }
 

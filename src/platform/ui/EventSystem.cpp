@@ -26,9 +26,10 @@ void EventSystem::RaycastAll(const PointerEventData& data,
                              std::vector<RaycastResult>& results) const {
     results.clear();
     int depth = 0;
+    std::vector<Graphic*> graphics;
     for (Canvas* root : Canvas::RootCanvases(scene_)) {
         if (!root->isVisible()) continue;
-        std::vector<Graphic*> graphics;
+        graphics.clear();
         Canvas::VisibleGraphics(*root, graphics);
         for (Graphic* g : graphics) {
             ++depth;

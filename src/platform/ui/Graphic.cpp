@@ -21,8 +21,10 @@ bool Graphic::HitTest(Vector2 screen) const {
 
 Color Graphic::ControlTint() const {
     for (const GameObject* o = &gameObject(); o; o = o->parent()) {
-        for (auto* s : o->GetComponents<Selectable>())
-            if (s->Targets(*this)) return s->currentTint();
+        for (auto& comp : o->components())
+            if (comp->alive())
+                if (auto* s = ComponentAs<Selectable>(*comp); s && s->Targets(*this))
+                    return s->currentTint();
         if (auto* c = o->GetComponent<Canvas>(); c && c->isRootCanvas()) break;
     }
     return Color::white();

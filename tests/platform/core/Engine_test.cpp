@@ -32,6 +32,65 @@ struct Holder : Behaviour<Holder> {
     Ref<Recorder> childComp;  // a component inside the hierarchy
 };
 
+// A family of components found by their base class, and a component that also speaks an
+// interface of its own (not a component).
+struct Shape : Component {
+    virtual int corners() const = 0;
+};
+struct Square : Shape {
+    int corners() const override { return 4; }
+    std::unique_ptr<Component> CloneComponent() const override {
+        return std::make_unique<Square>(*this);
+    }
+};
+struct Triangle final : Shape {
+    int corners() const override { return 3; }
+    std::unique_ptr<Component> CloneComponent() const override {
+        return std::make_unique<Triangle>(*this);
+    }
+};
+struct Noisy {
+    virtual ~Noisy() = default;
+    virtual int volume() const = 0;
+};
+struct Bell : Behaviour<Bell>, Noisy {
+    int loudness = 7;
+    int volume() const override { return loudness; }
+};
+
+TEST(Engine, ComponentsAreFoundByTheirClassBaseClassOrInterface) {
+    Game g;
+    GameObject& a = g.scene().CreateGameObject("a");
+    Bell& bell = a.AddComponent<Bell>();
+    Square& square = a.AddComponent<Square>();
+    Triangle& triangle = a.AddComponent<Triangle>();
+    GameObject& b = g.scene().CreateGameObject("b");
+    Triangle& lone = b.AddComponent<Triangle>();
+    GameObject& c = g.scene().CreateGameObject("c");
+    Bell& quiet = c.AddComponent<Bell>();
+    quiet.loudness = 2;
+    // Asked more than once, in mixed order, so that answers already known are used.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(a.GetComponent<Shape>(), &square) << "the first of the family";
+        EXPECT_EQ(a.GetComponents<Shape>(), (std::vector<Shape*>{&square, &triangle}));
+        EXPECT_EQ(a.GetComponent<Triangle>(), &triangle);
+        EXPECT_EQ(b.GetComponent<Shape>(), &lone);
+        EXPECT_EQ(b.GetComponent<Square>(), nullptr);
+        EXPECT_EQ(b.GetComponent<Noisy>(), nullptr);
+        EXPECT_EQ(c.GetComponent<Shape>(), nullptr);
+        ASSERT_EQ(a.GetComponent<Noisy>(), static_cast<Noisy*>(&bell));
+        EXPECT_EQ(a.GetComponent<Noisy>()->volume(), 7);
+        ASSERT_EQ(c.GetComponent<Noisy>(), static_cast<Noisy*>(&quiet));
+        EXPECT_EQ(c.GetComponent<Noisy>()->volume(), 2);
+        EXPECT_EQ(a.GetComponent<Shape>()->corners(), 4);
+        EXPECT_EQ(b.GetComponent<Shape>()->corners(), 3);
+    }
+    // A destroyed component is no longer found; the next of its family is.
+    Destroy(&square);
+    EXPECT_EQ(a.GetComponent<Shape>(), &triangle);
+}
+
 TEST(Engine, HooksRunAwakeStartThenFixedUpdateAndUpdate) {
     Game g;
     gCalls.clear();

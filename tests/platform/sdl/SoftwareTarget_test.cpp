@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/sdl/SdlDrawCall.h"
+#include "platform/sdl/SdlDrawer.h"
+
 namespace kestrel {
 namespace {
 
@@ -87,6 +90,56 @@ TEST(SoftwareTarget, RepeatedAndChangedFramesShowWhatTheySay) {
     tex->Apply();
     target.Draw(blue);
     EXPECT_EQ(pixel(target.ReadPixels(), 10, 10), (Color32{0, 255, 0, 255}));
+}
+
+TEST(SoftwareTarget, CountsAndRecordsTheCallsOfEachDrawnFrame) {
+    SoftwareTarget target(kW, kH);
+    ASSERT_TRUE(target.ok());
+    auto tex = plain({0, 0, 255, 255});
+    // Two upright pictures, an opaque and a see-through fill, a flat diamond (no upright
+    // rectangle: triangles) and a label.
+    GeometryBatch diamond = quad(nullptr, 0, 0, 1, 1, {9, 9, 9, 255});
+    diamond.vertices[0].x = 100, diamond.vertices[0].y = 150;
+    diamond.vertices[1].x = 120, diamond.vertices[1].y = 130;
+    diamond.vertices[2].x = 140, diamond.vertices[2].y = 150;
+    diamond.vertices[3].x = 120, diamond.vertices[3].y = 170;
+    RenderFrame frame =
+        frameOf({quad(tex, 0, 0, 40, 40, {255, 255, 255, 255}),
+                 quad(tex, 50, 0, 90, 40, {255, 255, 255, 255}),
+                 quad(nullptr, 0, 50, 40, 90, {200, 10, 10, 255}),
+                 quad(nullptr, 50, 50, 90, 90, {200, 10, 10, 128}), std::move(diamond)});
+    TextItem label;
+    label.text = "Play";
+    label.rect = {150, 10, 100, 30};
+    frame.items.emplace_back(label);
+
+    std::vector<SdlDrawCall> log;
+    target.drawer()->RecordCalls(&log);
+    ASSERT_TRUE(target.Draw(frame));
+    EXPECT_EQ(target.drawer()->lastCounts(), (SdlDrawer::Counts{2, 1, 2, 1}));
+    using K = SdlDrawCall::Kind;
+    std::vector<K> kinds;
+    for (const SdlDrawCall& c : log) kinds.push_back(c.kind);
+    EXPECT_EQ(kinds,
+              (std::vector<K>{K::Clear, K::Copy, K::Copy, K::Fill, K::Fill, K::Geometry, K::Text}));
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_EQ(log[2].dst.x, 50);
+    EXPECT_EQ(log[2].dst.w, 40);
+    EXPECT_EQ(log[3].blend, SDL_BLENDMODE_NONE) << "an opaque fill is a plain fill";
+    EXPECT_EQ(log[4].blend, SDL_BLENDMODE_BLEND);
+    EXPECT_EQ(log[4].color.a, 128);
+    EXPECT_EQ(log[5].vertices.size(), 4u);
+
+    // A frame that repeats the last one is not drawn: nothing new is counted or recorded.
+    EXPECT_FALSE(target.Draw(frame));
+    EXPECT_EQ(target.drawer()->lastCounts(), (SdlDrawer::Counts{2, 1, 2, 1}));
+    EXPECT_EQ(log.size(), 7u);
+    target.drawer()->RecordCalls(nullptr);
+    target.drawer()->Invalidate();
+    EXPECT_TRUE(target.Draw(frame));
+    EXPECT_EQ(log.size(), 7u) << "recording stopped";
+    EXPECT_EQ(target.drawer()->lastCounts(), (SdlDrawer::Counts{2, 1, 2, 1}))
+        << "the counts are the last frame's, not a running total";
 }
 
 }  // namespace
