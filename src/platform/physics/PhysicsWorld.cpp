@@ -563,8 +563,8 @@ struct PhysicsWorld::NamedGrid {
     bool fresh(std::uint64_t s, std::uint64_t e) const {
         if (!built || step != s || epoch != e) return false;
         for (std::size_t i = 0; i < lists.size(); ++i)
-            if (lists[i] && (listed[i].first != lists[i]->data() ||
-                             listed[i].second != lists[i]->size()))
+            if (lists[i] &&
+                (listed[i].first != lists[i]->data() || listed[i].second != lists[i]->size()))
                 return false;
         return true;
     }
@@ -581,8 +581,7 @@ PhysicsWorld::NamedGrid& PhysicsWorld::namedGrid(
     std::initializer_list<const std::vector<GameObject*>*> objects, float radius) const {
     NamedGrid* g = nullptr;
     for (auto& known : namedGrids_)
-        if (std::equal(known->lists.begin(), known->lists.end(), objects.begin(),
-                       objects.end())) {
+        if (std::equal(known->lists.begin(), known->lists.end(), objects.begin(), objects.end())) {
             g = known.get();
             break;
         }
@@ -787,8 +786,8 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircleAmong(
     out.reserve(hits);
     for (std::size_t w = 0; w < g.found.size(); ++w)
         for (std::uint64_t bits = g.found[w]; bits; bits &= bits - 1)
-            out.push_back(g.entries[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))]
-                              .collider);
+            out.push_back(
+                g.entries[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))].collider);
     return out;
 }
 
