@@ -545,6 +545,7 @@ struct PhysicsWorld::NamedGrid {
     struct Entry {
         b2AABB box;
         Collider2D* collider;
+        GameObject* object;
         /// One shape of one child, so the box is that shape's own.
         bool simple;
     };
@@ -639,7 +640,7 @@ void PhysicsWorld::buildNamedGrid(NamedGrid& g, float radius) const {
                     }
                 }
                 if (first) continue;
-                keyed.push_back({o->serial(), c->id_, {box, c, children == 1}});
+                keyed.push_back({o->serial(), c->id_, {box, c, o, children == 1}});
             }
         }
     }
@@ -757,7 +758,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircleAmong(
         const int side = circleAgainstBox(e.box, centre, radius);
         if (side < 0) return;
         const Collider2D& c = *e.collider;
-        const GameObject& o = c.gameObject();
+        const GameObject& o = *e.object;
         if (!c.alive() || !live(o) || !inMask(o.layer, layerMask)) return;
         if ((side > 0 && e.simple) || circleHits(c, point, radius)) {
             g.found[i >> 6] |= std::uint64_t{1} << (i & 63);
@@ -771,7 +772,8 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircleAmong(
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const std::size_t k = static_cast<std::size_t>(y) * g.cols + x;
-            for (std::uint32_t j = g.cellStart[k]; j < g.cellStart[k + 1]; ++j) {
+            const std::uint32_t end = g.cellStart[k + 1];
+            for (std::uint32_t j = g.cellStart[k]; j < end; ++j) {
                 const std::uint32_t i = g.cellItems[j];
                 std::uint64_t& word = g.tested[i >> 6];
                 const std::uint64_t bit = std::uint64_t{1} << (i & 63);
