@@ -7,10 +7,11 @@
 // minute or more; it sleeps in the first quiet second after its last slip.
 // One 0.02 s physics step per frame, as at 50 steps a second.
 //
-// Mixed walls are slower per frame and never sleep (the magnets keep them stirring), so they
-// time 1 s of moving frames, wait at most 5 s to settle and
-// time 25 frames after it, at 2,500 and 5,000 blocks only; a settled figure with awake_bodies
-// above zero is the frame after that bound, not after sleep.
+// Mixed walls are slower per frame and never sleep (the magnets keep them stirring, and at
+// 5,000 blocks Box2D's own step takes most of a second a frame once the wall has fallen
+// in), so they time 1 s of moving frames, wait at most 1 s more and time 25 frames after
+// it, at 2,500 and 5,000 blocks only; a settled figure with awake_bodies above zero is the
+// frame after that bound, not after sleep.
 //
 // The mix places, in turn, every block kind that stays where it lands and fits the wall's
 // 0.34 grid (boxes and balls 0.32 across): plain blocks, the heavy and light ones, bouncy
@@ -86,7 +87,7 @@ void BM_World(benchmark::State& state) {
         const int movingFrames = mix ? 50 : 150;
         for (int i = 0; i < movingFrames; ++i) stepTimed(g, physics, moving);
         int frames = movingFrames;
-        const int limit = (mix ? 5 : 120) * 50;
+        const int limit = (mix ? 2 : 120) * 50;
         std::vector<GameObject*> blocks = g.scene().FindGameObjectsWithTag("block");
         std::vector<Vector3> was(blocks.size());
         auto where = [&] {

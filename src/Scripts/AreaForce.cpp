@@ -1,5 +1,7 @@
 #include "Scripts/AreaForce.h"
 
+#include <string_view>
+
 #include "Scripts/Rigidbody2DExt.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -20,7 +22,9 @@ bool touching(const GameObject& a, const GameObject& b) {
 }  // namespace
 
 bool AreaForce::IsSpared(const GameObject& o) {
-    return o.name == "mouse" || o.name == "mouse(Clone)";
+    // Views compare lengths first: most names are told apart without reading them.
+    const std::string_view n = o.name;
+    return n == "mouse" || n == "mouse(Clone)";
 }
 
 AreaForce::Hits AreaForce::Query(const AreaRow& row, const GameObject& self) {
@@ -43,7 +47,7 @@ void AreaForce::Treat(const AreaRow& row, GameObject& self, float mainForce, flo
         GameObject& o = c->gameObject();
         if (o.destroyed() || &o == &self) continue;
         if (IsSpared(o)) continue;
-        if (row.skipMap && o.name == "map") continue;
+        if (row.skipMap && std::string_view(o.name) == "map") continue;
         if (row.skip && row.skip(o)) continue;
 
         // The body the collider is attached to is o's own exactly when it sits on o.

@@ -49,6 +49,7 @@ Collider2D::~Collider2D() {
     }
     gameObject().transform().RemoveObserver(this);
     world_->colliderFreed(*this);
+    world_->namedShapesChanged();
 }
 
 void Collider2D::Awake() {
@@ -157,6 +158,7 @@ void Collider2D::buildFixtures() {
     buildShapes(out);
     multiProxy_ = out.proxies() > 1;
     world_->proxiesMoved(out.proxies());
+    world_->namedShapesChanged();
     if (out.skipped() > 0) {
         if (!degenerateLogged_)
             Log::Warningf(
@@ -219,6 +221,7 @@ void Collider2D::OnTransformChanged(Transform& t, int changes) {
         Vector3 p = t.position();
         ownBody_->SetTransform(ToB2(p.xy()), detail::DegToRad(t.angle()));
         world_->proxiesMoved(static_cast<int>(fixtures_.size()));
+        if (namedGridded_) world_->namedShapesChanged();
     }
     if (changes & TransformObserver::Scale) {
         // A scale change, or a new parent (which may bring another body).

@@ -124,6 +124,9 @@ class Collider2D : public Component, private TransformObserver {
     bool registeredOutline_ = false;
     // Query bookkeeping, so a query lists each collider once without a search.
     mutable std::uint64_t queryMark_ = 0;
+    // Binned for the named-object queries at least once: moving its body by hand tells
+    // the world.
+    mutable bool namedGridded_ = false;
 };
 
 }  // namespace kestrel

@@ -30,8 +30,8 @@ class Physics2D {
                                                      int layerMask = DefaultRaycastLayers);
     /// OverlapCircleAll narrowed to the colliders on the given objects (one or more lists;
     /// an object in several is taken once): the same colliders in the same order as the
-    /// full query filtered afterwards, at the cost of the listed objects only. Empty at
-    /// once when the lists are.
+    /// full query filtered afterwards, at the cost of the listed objects near the circle
+    /// only (the world bins them once per physics step). Empty at once when the lists are.
     static std::vector<Collider2D*> OverlapCircleAmong(
         Vector2 point, float radius, std::initializer_list<const std::vector<GameObject*>*> objects,
         int layerMask = DefaultRaycastLayers);

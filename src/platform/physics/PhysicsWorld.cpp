@@ -3,6 +3,7 @@
 #include <box2d/b2_distance.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 
@@ -499,50 +500,309 @@ Collider2D* PhysicsWorld::asCollider(Component& comp) const {
     return c;
 }
 
-std::vector<Collider2D*> PhysicsWorld::OverlapCircleAmong(
-    Vector2 point, float radius, int layerMask,
-    std::initializer_list<const std::vector<GameObject*>*> objects) const {
-    std::vector<Collider2D*> out;
-    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(radius)) return out;
-    radius = std::max(radius, 0.f);
-    const std::uint64_t mark = ++queryMark_;
+namespace {
+
+/// Where a circle stands to a box that holds a shape's core: 1 when the whole box lies in
+/// the circle, -1 when the box lies wholly outside it, 0 when only the exact test can tell.
+/// Both answers keep a margin well above the rounding of Box2D's distance routine.
+int circleAgainstBox(const b2AABB& b, const b2Vec2& c, float r) {
+    const float m = 1e-4f * (1.f + r + std::abs(c.x) + std::abs(c.y));
+    const float nx = std::max({b.lowerBound.x - c.x, c.x - b.upperBound.x, 0.f});
+    const float ny = std::max({b.lowerBound.y - c.y, c.y - b.upperBound.y, 0.f});
+    const float out = r + m;
+    if (nx * nx + ny * ny > out * out) return -1;
+    const float fx = std::max(std::abs(b.lowerBound.x - c.x), std::abs(b.upperBound.x - c.x));
+    const float fy = std::max(std::abs(b.lowerBound.y - c.y), std::abs(b.upperBound.y - c.y));
+    const float in = r - m;
+    if (in > 0 && fx * fx + fy * fy < in * in) return 1;
+    return 0;
+}
+
+}  // namespace
+
+bool PhysicsWorld::circleHits(const Collider2D& c, Vector2 point, float radius) {
     const b2Vec2 centre = ToB2(point);
     b2AABB box;
     box.lowerBound = centre - b2Vec2(radius, radius);
     box.upperBound = centre + b2Vec2(radius, radius);
     // The same tests as OverlapCircleAll, shape by shape: a shape the broad phase would not
     // report (its box misses the circle's) cannot pass the exact test either.
-    auto hit = [&](const Collider2D& c) {
-        for (const b2Fixture* f : c.fixtures_) {
-            const b2Shape& s = *f->GetShape();
-            const b2Transform& xf = f->GetBody()->GetTransform();
-            for (int i = 0, n = s.GetChildCount(); i < n; ++i) {
-                b2AABB childBox;
-                s.ComputeAABB(&childBox, xf, i);
-                if (b2TestOverlap(childBox, box) && circleTouches(s, i, xf, centre, radius))
-                    return true;
-            }
+    for (const b2Fixture* f : c.fixtures_) {
+        const b2Shape& s = *f->GetShape();
+        const b2Transform& xf = f->GetBody()->GetTransform();
+        const bool circle = s.GetType() == b2Shape::e_circle;
+        for (int i = 0, n = s.GetChildCount(); i < n; ++i) {
+            b2AABB childBox;
+            s.ComputeAABB(&childBox, xf, i);
+            if (!b2TestOverlap(childBox, box)) continue;
+            // A circle's own test is as cheap as the box's; other shapes' cores lie inside
+            // their boxes, so a box wholly in or out of the circle decides without the
+            // distance routine.
+            const int side = circle ? 0 : circleAgainstBox(childBox, centre, radius);
+            if (side > 0) return true;
+            if (side == 0 && circleTouches(s, i, xf, centre, radius)) return true;
         }
-        return c.registeredOutline_ && c.OverlapPoint(point);
+    }
+    return c.registeredOutline_ && c.OverlapPoint(point);
+}
+
+struct PhysicsWorld::NamedGrid {
+    /// The lists this grid stands for, and their storage and length when it was built.
+    std::vector<const std::vector<GameObject*>*> lists;
+    std::vector<std::pair<GameObject* const*, std::size_t>> listed;
+    std::uint64_t step = 0, epoch = 0;
+    bool built = false;
+
+    /// The colliders that had shapes, in (object serial, collider id) order, each with the
+    /// box around all its shapes.
+    struct Entry {
+        b2AABB box;
+        Collider2D* collider;
+        GameObject* object;
+        /// One shape of one child, so the box is that shape's own.
+        bool simple;
     };
-    for (auto* list : objects) {
+    std::vector<Entry> entries;
+    /// Cells of `cell` world units from `origin`, `cols` by `rows`; cellStart[k] ..
+    /// cellStart[k + 1] index cellItems, the entries whose box overlaps cell k.
+    b2Vec2 origin{0, 0};
+    float cell = 1, inverse = 1;
+    int cols = 0, rows = 0;
+    std::vector<std::uint32_t> cellStart, cellItems;
+    /// Entries too large (or too far out) for the cells: every query tests them.
+    std::vector<std::uint32_t> wide;
+    /// Per query: entries already tested, and those that hit.
+    std::vector<std::uint64_t> tested, found;
+
+    bool fresh(std::uint64_t s, std::uint64_t e) const {
+        if (!built || step != s || epoch != e) return false;
+        for (std::size_t i = 0; i < lists.size(); ++i)
+            if (lists[i] &&
+                (listed[i].first != lists[i]->data() || listed[i].second != lists[i]->size()))
+                return false;
+        return true;
+    }
+    /// The cell column (or row) of world coordinate v, clamped to [-1, n].
+    int index(float v, float o, int n) const {
+        const float k = std::floor((v - o) * inverse);
+        if (!(k >= 0)) return -1;
+        if (k >= static_cast<float>(n)) return n;
+        return static_cast<int>(k);
+    }
+};
+
+PhysicsWorld::NamedGrid& PhysicsWorld::namedGrid(
+    std::initializer_list<const std::vector<GameObject*>*> objects, float radius) const {
+    NamedGrid* g = nullptr;
+    for (auto& known : namedGrids_)
+        if (std::equal(known->lists.begin(), known->lists.end(), objects.begin(), objects.end())) {
+            g = known.get();
+            break;
+        }
+    if (!g) {
+        g = namedGrids_.emplace_back(std::make_unique<NamedGrid>()).get();
+        g->lists.assign(objects.begin(), objects.end());
+    }
+    if (!g->fresh(steps_, namedShapesEpoch_)) buildNamedGrid(*g, radius);
+    return *g;
+}
+
+void PhysicsWorld::buildNamedGrid(NamedGrid& g, float radius) const {
+    g.built = true;
+    g.step = steps_;
+    g.epoch = namedShapesEpoch_;
+    g.listed.clear();
+    for (auto* list : g.lists)
+        g.listed.emplace_back(list ? list->data() : nullptr, list ? list->size() : 0);
+
+    // Every collider of the listed objects that has shapes in this world, once. Whether
+    // its object is live and on a queried layer is asked at each query, as it may change
+    // without moving a shape.
+    struct Keyed {
+        std::uint64_t serial;
+        std::uint32_t id;
+        NamedGrid::Entry entry;
+    };
+    std::vector<Keyed> keyed;
+    const std::uint64_t mark = ++queryMark_;
+    for (auto* list : g.lists) {
         if (!list) continue;
         for (GameObject* o : *list) {
-            if (!live(*o) || !inMask(o->layer, layerMask)) continue;
+            if (!o->alive()) continue;
             for (auto& comp : o->components()) {
                 Collider2D* c = asCollider(*comp);
                 if (!c || !c->alive() || c->queryMark_ == mark || c->world_ != this) continue;
-                if (hit(*c)) {
-                    c->queryMark_ = mark;
-                    out.push_back(c);
+                c->queryMark_ = mark;
+                if (c->fixtures_.empty()) continue;
+                c->namedGridded_ = true;
+                b2AABB box;
+                bool first = true;
+                int children = 0;
+                for (const b2Fixture* f : c->fixtures_) {
+                    const b2Shape& s = *f->GetShape();
+                    const b2Transform& xf = f->GetBody()->GetTransform();
+                    for (int i = 0, n = s.GetChildCount(); i < n; ++i) {
+                        b2AABB childBox;
+                        s.ComputeAABB(&childBox, xf, i);
+                        if (first)
+                            box = childBox;
+                        else
+                            box.Combine(childBox);
+                        first = false;
+                        ++children;
+                    }
                 }
+                if (first) continue;
+                keyed.push_back({o->serial(), c->id_, {box, c, o, children == 1}});
             }
         }
     }
-    std::sort(out.begin(), out.end(), [](const Collider2D* a, const Collider2D* b) {
-        auto sa = a->gameObject().serial(), sb = b->gameObject().serial();
-        return sa != sb ? sa < sb : a->id_ < b->id_;
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return a.serial != b.serial ? a.serial < b.serial : a.id < b.id;
     });
+    const std::size_t n = keyed.size();
+    g.entries.resize(n);
+    for (std::size_t i = 0; i < n; ++i) g.entries[i] = keyed[i].entry;
+    const std::size_t words = (n + 63) / 64;
+    g.tested.assign(words, 0);
+    g.found.assign(words, 0);
+    g.wide.clear();
+
+    // The cells span the finite boxes; a box with anything else in it is tested always.
+    auto finite = [](const b2AABB& b) {
+        return std::isfinite(b.lowerBound.x) && std::isfinite(b.lowerBound.y) &&
+               std::isfinite(b.upperBound.x) && std::isfinite(b.upperBound.y);
+    };
+    double lx = 0, ly = 0, hx = 0, hy = 0, extent = 0;
+    std::size_t boxed = 0;
+    for (const auto& e : g.entries) {
+        if (!finite(e.box)) continue;
+        const b2AABB& b = e.box;
+        if (boxed == 0) {
+            lx = b.lowerBound.x, ly = b.lowerBound.y, hx = b.upperBound.x, hy = b.upperBound.y;
+        } else {
+            lx = std::min<double>(lx, b.lowerBound.x), ly = std::min<double>(ly, b.lowerBound.y);
+            hx = std::max<double>(hx, b.upperBound.x), hy = std::max<double>(hy, b.upperBound.y);
+        }
+        extent += std::max(b.upperBound.x - b.lowerBound.x, b.upperBound.y - b.lowerBound.y);
+        ++boxed;
+    }
+    // About two cells per query radius, yet no smaller than twice the average box, so that
+    // most boxes lie in one or two cells, and never many more cells than entries.
+    double cell = std::max({radius * 0.5, boxed ? 2 * extent / boxed : 0.0, 1e-3});
+    const double cap = 2.0 * static_cast<double>(boxed) + 16;
+    double cols = 1, rows = 1;
+    for (;;) {
+        cols = std::floor((hx - lx) / cell) + 1;
+        rows = std::floor((hy - ly) / cell) + 1;
+        if (cols * rows <= cap) break;
+        cell *= std::max(1.1, std::sqrt(cols * rows / cap));
+    }
+    g.origin = b2Vec2(static_cast<float>(lx), static_cast<float>(ly));
+    g.cell = static_cast<float>(cell);
+    g.inverse = static_cast<float>(1.0 / cell);
+    g.cols = static_cast<int>(cols);
+    g.rows = static_cast<int>(rows);
+    const std::size_t cells = static_cast<std::size_t>(g.cols) * static_cast<std::size_t>(g.rows);
+
+    // Counting pass, then the items of each cell in entry order.
+    constexpr int kMostCells = 4;
+    struct Span {
+        int x0, x1, y0, y1;
+    };
+    std::vector<Span> spans(n);
+    g.cellStart.assign(cells + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const b2AABB& b = g.entries[i].box;
+        Span& sp = spans[i];
+        sp = {0, -1, 0, -1};
+        if (!finite(b)) {
+            g.wide.push_back(static_cast<std::uint32_t>(i));
+            continue;
+        }
+        sp.x0 = std::clamp(g.index(b.lowerBound.x, g.origin.x, g.cols), 0, g.cols - 1);
+        sp.x1 = std::clamp(g.index(b.upperBound.x, g.origin.x, g.cols), 0, g.cols - 1);
+        sp.y0 = std::clamp(g.index(b.lowerBound.y, g.origin.y, g.rows), 0, g.rows - 1);
+        sp.y1 = std::clamp(g.index(b.upperBound.y, g.origin.y, g.rows), 0, g.rows - 1);
+        if ((sp.x1 - sp.x0 + 1) * (sp.y1 - sp.y0 + 1) > kMostCells) {
+            g.wide.push_back(static_cast<std::uint32_t>(i));
+            sp = {0, -1, 0, -1};
+            continue;
+        }
+        for (int y = sp.y0; y <= sp.y1; ++y)
+            for (int x = sp.x0; x <= sp.x1; ++x)
+                ++g.cellStart[static_cast<std::size_t>(y) * g.cols + x + 1];
+    }
+    for (std::size_t k = 0; k < cells; ++k) g.cellStart[k + 1] += g.cellStart[k];
+    g.cellItems.resize(g.cellStart[cells]);
+    std::vector<std::uint32_t> fill(g.cellStart.begin(), g.cellStart.end() - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Span& sp = spans[i];
+        for (int y = sp.y0; y <= sp.y1; ++y)
+            for (int x = sp.x0; x <= sp.x1; ++x)
+                g.cellItems[fill[static_cast<std::size_t>(y) * g.cols + x]++] =
+                    static_cast<std::uint32_t>(i);
+    }
+}
+
+std::vector<Collider2D*> PhysicsWorld::OverlapCircleAmong(
+    Vector2 point, float radius, int layerMask,
+    std::initializer_list<const std::vector<GameObject*>*> objects) const {
+    std::vector<Collider2D*> out;
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(radius)) return out;
+    bool any = false;
+    for (auto* list : objects) any = any || (list && !list->empty());
+    if (!any) return out;
+    radius = std::max(radius, 0.f);
+    NamedGrid& g = namedGrid(objects, radius);
+    if (g.entries.empty()) return out;
+
+    const b2Vec2 centre = ToB2(point);
+    b2AABB box;
+    box.lowerBound = centre - b2Vec2(radius, radius);
+    box.upperBound = centre + b2Vec2(radius, radius);
+    std::fill(g.tested.begin(), g.tested.end(), 0);
+    std::fill(g.found.begin(), g.found.end(), 0);
+    std::size_t hits = 0;
+    auto consider = [&](std::uint32_t i) {
+        const NamedGrid::Entry& e = g.entries[i];
+        // The entry's box holds all its shapes as they stand: wholly outside the circle it
+        // decides at once, and wholly inside it does so for a collider of one plain shape.
+        const int side = circleAgainstBox(e.box, centre, radius);
+        if (side < 0) return;
+        const Collider2D& c = *e.collider;
+        const GameObject& o = *e.object;
+        if (!c.alive() || !live(o) || !inMask(o.layer, layerMask)) return;
+        if ((side > 0 && e.simple) || circleHits(c, point, radius)) {
+            g.found[i >> 6] |= std::uint64_t{1} << (i & 63);
+            ++hits;
+        }
+    };
+    const int x0 = std::max(g.index(box.lowerBound.x, g.origin.x, g.cols), 0);
+    const int x1 = std::min(g.index(box.upperBound.x, g.origin.x, g.cols), g.cols - 1);
+    const int y0 = std::max(g.index(box.lowerBound.y, g.origin.y, g.rows), 0);
+    const int y1 = std::min(g.index(box.upperBound.y, g.origin.y, g.rows), g.rows - 1);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const std::size_t k = static_cast<std::size_t>(y) * g.cols + x;
+            const std::uint32_t end = g.cellStart[k + 1];
+            for (std::uint32_t j = g.cellStart[k]; j < end; ++j) {
+                const std::uint32_t i = g.cellItems[j];
+                std::uint64_t& word = g.tested[i >> 6];
+                const std::uint64_t bit = std::uint64_t{1} << (i & 63);
+                if (word & bit) continue;
+                word |= bit;
+                consider(i);
+            }
+        }
+    for (std::uint32_t i : g.wide) consider(i);
+
+    // The entries are in (serial, id) order, so the hits come out sorted.
+    out.reserve(hits);
+    for (std::size_t w = 0; w < g.found.size(); ++w)
+        for (std::uint64_t bits = g.found[w]; bits; bits &= bits - 1)
+            out.push_back(
+                g.entries[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))].collider);
     return out;
 }
 

@@ -182,6 +182,21 @@ class PhysicsWorld : public SceneSystem {
     mutable std::vector<std::pair<const std::type_info*, bool>> colliderTypes_;
     Collider2D* asCollider(Component& comp) const;
 
+    /// The colliders of the objects in one set of name lists, binned in a uniform grid, so
+    /// that a named-object circle query tests only the colliders in the cells it covers.
+    /// A grid stands for the shapes as they were when it was built: it is built again at
+    /// the first query after a step, after any shape was added, or after a listed
+    /// collider's body was moved by hand or its collider went away (namedShapesChanged).
+    struct NamedGrid;
+    mutable std::vector<std::unique_ptr<NamedGrid>> namedGrids_;
+    std::uint64_t namedShapesEpoch_ = 0;
+    void namedShapesChanged() { ++namedShapesEpoch_; }
+    NamedGrid& namedGrid(std::initializer_list<const std::vector<GameObject*>*> objects,
+                         float radius) const;
+    void buildNamedGrid(NamedGrid& g, float radius) const;
+    /// The exact test of OverlapCircleAmong on one collider.
+    static bool circleHits(const Collider2D& c, Vector2 point, float radius);
+
     std::vector<Joint2D*> joints_;
     bool jointsDirty_ = false;
 

@@ -183,6 +183,11 @@ void Rigidbody2D::OnTransformChanged(Transform& t, int changes) {
     Vector3 p = t.position();
     body_->SetTransform(ToB2(p.xy()), DegToRad(t.angle()));
     world_->proxiesMoved(static_cast<int>(colliders_.size()));
+    for (const Collider2D* c : colliders_)
+        if (c->namedGridded_) {
+            world_->namedShapesChanged();
+            break;
+        }
     body_->SetAwake(true);
 }
 

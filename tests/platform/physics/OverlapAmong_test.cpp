@@ -86,6 +86,134 @@ TEST_F(OverlapAmongTest, FindsWhatTheFullQueryFindsAmongTheListedObjects) {
     }
 }
 
+// Between two physics steps scripts move, make, destroy and change objects; every query
+// must see the world as it stands then, not as the last step left it.
+TEST_F(OverlapAmongTest, SeesEveryChangeMadeBetweenSteps) {
+    Ground(0);
+    std::uint32_t seed = 11;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / float(1u << 24);
+    };
+    const char* kinds[] = {"metal(Clone)", "magnet(Clone)", "grass(Clone)"};
+    auto place = [&](int i) -> GameObject& {
+        Vector2 at{next() * 12 - 6, next() * 5};
+        GameObject& g = i % 2 ? Ball(at, 0.05f + next() * 0.3f) : Box(at, 0.1f + next() * 0.6f);
+        g.name = kinds[i % 3];
+        return g;
+    };
+    for (int i = 0; i < 45; ++i) place(i);
+    // Colliders on static bodies of their own, moved by hand; one wider than the rest.
+    std::vector<GameObject*> fixed;
+    for (int i = 0; i < 4; ++i) {
+        GameObject& f = scene().CreateGameObject("metal(Clone)");
+        f.AddComponent<BoxCollider2D>().size = Vector2{i == 0 ? 9.f : 0.3f, 0.3f};
+        f.transform().SetPosition({next() * 8 - 4, 6, 0});
+        fixed.push_back(&f);
+    }
+    GameObject& ring = scene().CreateGameObject("magnet(Clone) ring");
+    auto& poly = ring.AddComponent<PolygonCollider2D>();
+    poly.useChain = true;
+    poly.SetPoints({{-1, -0.5f}, {1, -0.5f}, {1, 0.5f}, {-1, 0.5f}});
+    ring.transform().SetPosition({3, 7, 0});
+    Step(2);
+
+    Scene& s = scene();
+    int checked = 0;
+    auto check = [&](const char* what) {
+        const auto& metal = s.ObjectsNamedWith("metal(Clone)");
+        const auto& magnets = s.ObjectsNamedWith("magnet(Clone)");
+        for (int q = 0; q < 12; ++q) {
+            Vector2 p{next() * 14 - 7, next() * 9 - 1};
+            // Mostly the magnets' radius, sometimes none, sometimes all the world.
+            float r = q == 0 ? 0.f : q == 1 ? 1e6f : next() * 6;
+            EXPECT_EQ(Physics2D::OverlapCircleAmong(p, r, {&metal, &magnets}),
+                      filtered(p, r, "metal(Clone)", "magnet(Clone)"))
+                << what << " at " << p.x << "," << p.y << " r " << r;
+            EXPECT_EQ(Physics2D::OverlapCircleAmong(p, r, {&magnets, nullptr}),
+                      filtered(p, r, "magnet(Clone)", nullptr))
+                << what << " at " << p.x << "," << p.y << " r " << r;
+        }
+        // Centred on a listed collider: the circle always holds it.
+        for (GameObject* o : metal)
+            if (!o->destroyed() && o->activeInHierarchy() && o->layer == 0) {
+                Vector3 at = o->transform().position();
+                auto hits = Physics2D::OverlapCircleAmong({at.x, at.y}, 0.01f, {&metal, nullptr});
+                EXPECT_EQ(hits, filtered({at.x, at.y}, 0.01f, "metal(Clone)", nullptr)) << what;
+                EXPECT_FALSE(hits.empty()) << what;
+                break;
+            }
+        ++checked;
+    };
+    auto pick = [&](const char* part) -> GameObject* {
+        const auto& list = s.ObjectsNamedWith(part);
+        for (int tries = 0; tries < 10 && !list.empty(); ++tries) {
+            GameObject* o = list[static_cast<size_t>(next() * list.size()) % list.size()];
+            if (!o->destroyed()) return o;
+        }
+        return nullptr;
+    };
+
+    for (int frame = 0; frame < 30; ++frame) {
+        check("after the step");
+        // A body teleported far, and one nudged a little.
+        if (GameObject* o = pick("metal(Clone)")) {
+            o->transform().SetPosition({next() * 12 - 6, next() * 6, 0});
+            check("teleported");
+        }
+        if (GameObject* o = pick("magnet(Clone)")) {
+            Vector3 at = o->transform().position();
+            o->transform().SetPosition({at.x + 0.05f, at.y, 0});
+            o->transform().SetEulerAngles({0, 0, next() * 90});
+            check("nudged");
+        }
+        // A static collider moved by hand.
+        fixed[static_cast<size_t>(frame) % fixed.size()]->transform().SetPosition(
+            {next() * 10 - 5, next() * 6, 0});
+        check("static moved");
+        // New objects, copied or built, join the lists in this same step.
+        GameObject& made = place(frame);
+        (void)made;
+        if (GameObject* o = pick("metal(Clone)")) s.Instantiate(*o, {next() * 8 - 4, 3, 0}, 0);
+        check("added");
+        // Destroyed now, and freed before the next step.
+        if (frame % 3 == 0)
+            if (GameObject* o = pick("magnet(Clone)")) s.Destroy(*o);
+        check("destroyed");
+        if (frame % 5 == 1) {
+            s.FlushDestroyed();
+            check("freed");
+        }
+        // Turned off and on, moved to an ignored layer, resized, put to sleep.
+        if (GameObject* o = pick("metal(Clone)")) {
+            o->SetActive(false);
+            check("inactive");
+            o->transform().SetPosition({next() * 8 - 4, next() * 4, 0});
+            o->SetActive(true);
+            check("active again");
+        }
+        if (GameObject* o = pick("magnet(Clone)")) {
+            o->layer = o->layer == 2 ? 0 : 2;
+            check("layer");
+        }
+        if (GameObject* o = pick("metal(Clone)")) {
+            o->transform().SetLocalScale({1 + next() * 3, 1, 1});
+            check("scaled");
+        }
+        if (GameObject* o = pick("magnet(Clone)"))
+            if (auto* rb = o->GetComponent<Rigidbody2D>()) {
+                rb->Sleep();
+                check("asleep");
+            }
+        if (frame == 12) {
+            ring.transform().SetPosition({-3, 2, 0});
+            check("outline moved");
+        }
+        Step(1);
+    }
+    EXPECT_GT(checked, 300);
+}
+
 TEST_F(OverlapAmongTest, EmptyListsFindNothing) {
     Box({0, 0}).name = "grass(Clone)";
     const auto& none = scene().ObjectsNamedWith("magnet(Clone)");
