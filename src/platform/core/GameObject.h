@@ -1,9 +1,11 @@
 #pragma once
 /// A named, tagged object in a scene (or a template outside it) with a transform, an
 /// ordered list of children and its components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -13,6 +15,31 @@
 namespace kestrel {
 
 class Scene;
+
+namespace detail {
+/// `c` as a T, or null. Whether a component type is a T is remembered per thread: a
+/// dynamic_cast walks the class hierarchy every time, and component lookups ask it about
+/// the same few types over and over.
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        struct Known {
+            const std::type_info* type;
+            bool is;
+        };
+        thread_local Known known[16] = {};
+        const std::type_info* type = &typeid(*c);
+        const std::uint64_t spread =
+            static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type)) *
+            0x9E3779B97F4A7C15ull;
+        Known& k = known[spread >> 60];
+        if (k.type != type) k = {type, dynamic_cast<T*>(c) != nullptr};
+        return k.is ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+}  // namespace detail
 
 class GameObject : public Object {
   public:
@@ -63,7 +90,7 @@ class GameObject : public Object {
     T* GetComponent() const {
         for (auto& c : components_)
             if (c->alive())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = detail::ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -71,7 +98,7 @@ class GameObject : public Object {
         std::vector<T*> out;
         for (auto& c : components_)
             if (c->alive())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
         return out;
     }
     /// This object first, then its descendants depth-first; active objects only unless
