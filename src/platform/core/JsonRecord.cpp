@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <system_error>
 
@@ -16,6 +17,37 @@ double ShortestFloat(float f) {
 }
 
 bool ParsePlainDouble(const char* begin, const char* end, double& out) {
+    // Most numbers have few digits and a small exponent: the digits as an integer below
+    // 2^53 and a power of ten up to 10^22 are both exact doubles, so one multiplication or
+    // division rounds to the nearest double, the same as a full conversion.
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = begin;
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    std::uint64_t digits = 0;
+    int count = 0, exponent = 0;
+    for (; p != end && *p >= '0' && *p <= '9'; ++p, ++count)
+        digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    if (p != end && *p == '.')
+        for (++p; p != end && *p >= '0' && *p <= '9'; ++p, ++count, --exponent)
+            digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool minus = p != end && *p == '-';
+        if (p != end && (*p == '-' || *p == '+')) ++p;
+        int e = 0;
+        for (; p != end && *p >= '0' && *p <= '9' && e < 10000; ++p) e = e * 10 + (*p - '0');
+        exponent += minus ? -e : e;
+    }
+    if (p == end && count > 0 && count <= 19 && digits <= (std::uint64_t{1} << 53) &&
+        exponent >= -22 && exponent <= 22) {
+        double d = static_cast<double>(digits);
+        d = exponent < 0 ? d / kPow10[-exponent] : d * kPow10[exponent];
+        out = negative ? -d : d;
+        return true;
+    }
     double d = 0;
     const auto res = std::from_chars(begin, end, d, std::chars_format::general);
     if (res.ec != std::errc() || res.ptr != end) return false;

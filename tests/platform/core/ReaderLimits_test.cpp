@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/core/Files.h"
@@ -120,8 +121,9 @@ struct Flat {
     float f = 0;
     bool b = false;
     std::string s;
+    double d = 0;
 };
-KESTREL_JSON_RECORD(Flat, n, u, f, b, s)
+KESTREL_JSON_RECORD(Flat, n, u, f, b, s, d)
 
 TEST(JsonRecord, AFlatRecordReadsTheSameFromEveryFormOfJson) {
     // The short forms the game writes and the ones it never writes (escapes, spacing,
@@ -150,6 +152,17 @@ TEST(JsonRecord, AFlatRecordReadsTheSameFromEveryFormOfJson) {
         {R"({"f":5,"u":4294967295})", true, {0, 4294967295u, 5, false, ""}},
         {R"({"f":-123456789012345678901234})", true, {0, 0, -1.2345679e23f, false, ""}},
         {R"({"f":1e-400})", true, {}},
+        // Decimal numbers read as the nearest double, short or long.
+        {R"({"d":0.1})", true, {0, 0, 0, false, "", 0.1}},
+        {R"({"d":0.30000000000000004})", true, {0, 0, 0, false, "", 0.30000000000000004}},
+        {R"({"d":-123456789.123456789})", true, {0, 0, 0, false, "", -123456789.123456789}},
+        {R"({"d":1.5E-10})", true, {0, 0, 0, false, "", 1.5e-10}},
+        {R"({"d":1e22})", true, {0, 0, 0, false, "", 1e22}},
+        {R"({"d":1e23})", true, {0, 0, 0, false, "", 1e23}},
+        {R"({"d":9007199254740993.0})", true, {0, 0, 0, false, "", 9007199254740992.0}},
+        {R"({"d":0.000000000000000000000000000001})", true, {0, 0, 0, false, "", 1e-30}},
+        {R"({"d":2.2250738585072014e-308})", true, {0, 0, 0, false, "", 2.2250738585072014e-308}},
+        {R"({"d":1.7976931348623157e+308})", true, {0, 0, 0, false, "", 1.7976931348623157e308}},
         {R"({"u":-1})", false, {}},
         {R"({"u":4294967296})", false, {}},
         {R"({"n":1.0})", false, {}},
@@ -184,7 +197,12 @@ TEST(JsonRecord, AFlatRecordReadsTheSameFromEveryFormOfJson) {
         EXPECT_EQ(r.f, c.want.f);
         EXPECT_EQ(r.b, c.want.b);
         EXPECT_EQ(r.s, c.want.s);
+        EXPECT_EQ(r.d, c.want.d);
     }
+    Flat z;
+    ASSERT_TRUE(FromJson(R"({"d":-0.0,"f":-0.0})", z));
+    EXPECT_TRUE(std::signbit(z.d));
+    EXPECT_TRUE(std::signbit(z.f));
 }
 
 TEST(Prefs, IntegersBeyondAnIntReadAsTheDefault) {
