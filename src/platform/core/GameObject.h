@@ -1,7 +1,6 @@
 #pragma once
 /// A named, tagged object in a scene (or a template outside it) with a transform, an
 /// ordered list of children and its components.
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -23,18 +22,28 @@ namespace detail {
 template <class T>
 T* ComponentAs(Component* c) {
     if constexpr (std::is_base_of_v<Component, T>) {
+        // A scene holds a few dozen component types at most; past that, older answers make
+        // room in turn.
+        constexpr int kSlots = 32;
         struct Known {
-            const std::type_info* type;
-            bool is;
+            const std::type_info* type[kSlots];
+            bool is[kSlots];
+            int count = 0;
+            unsigned next = 0;
         };
-        thread_local Known known[16] = {};
+        thread_local Known known;
         const std::type_info* type = &typeid(*c);
-        const std::uint64_t spread =
-            static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type)) *
-            0x9E3779B97F4A7C15ull;
-        Known& k = known[spread >> 60];
-        if (k.type != type) k = {type, dynamic_cast<T*>(c) != nullptr};
-        return k.is ? static_cast<T*>(c) : nullptr;
+        int i = 0;
+        while (i < known.count && known.type[i] != type) ++i;
+        if (i == known.count) {
+            if (known.count < kSlots)
+                ++known.count;
+            else
+                i = static_cast<int>(known.next++ % kSlots);
+            known.type[i] = type;
+            known.is[i] = dynamic_cast<T*>(c) != nullptr;
+        }
+        return known.is[i] ? static_cast<T*>(c) : nullptr;
     } else {
         return dynamic_cast<T*>(c);
     }
