@@ -1,6 +1,8 @@
 #pragma once
 /// A named, tagged object in a scene (or a template outside it) with a transform, an
 /// ordered list of children and its components.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -22,28 +24,25 @@ namespace detail {
 template <class T>
 T* ComponentAs(Component* c) {
     if constexpr (std::is_base_of_v<Component, T>) {
-        // A scene holds a few dozen component types at most; past that, older answers make
-        // room in turn.
-        constexpr int kSlots = 32;
+        // An open-addressed table of the types seen; a scene has a few dozen at most, and
+        // past the table's size the rest are cast each time.
+        constexpr std::size_t kSlots = 64;
         struct Known {
-            const std::type_info* type[kSlots];
-            bool is[kSlots];
-            int count = 0;
-            unsigned next = 0;
+            const std::type_info* type[kSlots] = {};
+            bool is[kSlots] = {};
         };
         thread_local Known known;
         const std::type_info* type = &typeid(*c);
-        int i = 0;
-        while (i < known.count && known.type[i] != type) ++i;
-        if (i == known.count) {
-            if (known.count < kSlots)
-                ++known.count;
-            else
-                i = static_cast<int>(known.next++ % kSlots);
-            known.type[i] = type;
-            known.is[i] = dynamic_cast<T*>(c) != nullptr;
+        std::size_t i = (reinterpret_cast<std::uintptr_t>(type) >> 3) % kSlots;
+        for (std::size_t probes = 0; probes < kSlots; ++probes, i = (i + 1) % kSlots) {
+            if (known.type[i] == type) return known.is[i] ? static_cast<T*>(c) : nullptr;
+            if (!known.type[i]) {
+                known.type[i] = type;
+                known.is[i] = dynamic_cast<T*>(c) != nullptr;
+                return known.is[i] ? static_cast<T*>(c) : nullptr;
+            }
         }
-        return known.is[i] ? static_cast<T*>(c) : nullptr;
+        return dynamic_cast<T*>(c);
     } else {
         return dynamic_cast<T*>(c);
     }

@@ -77,10 +77,14 @@ void PolygonCollider2D::buildShapes(detail::ShapeBuilder& out) const {
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (pieces[i].empty() && !paths_[i].empty()) out.Skip();
         for (const auto& piece : pieces[i]) {
-            std::vector<Vector2> pts;
-            pts.reserve(piece.size());
-            for (Vector2 p : piece) pts.push_back(p + o);
-            out.AddConvex(pts);
+            // Pieces have at most 8 vertices; a longer one is refused (and counted) as ever.
+            Vector2 pts[8];
+            if (piece.size() > 8) {
+                out.AddConvex(piece.data(), piece.size());
+                continue;
+            }
+            for (size_t k = 0; k < piece.size(); ++k) pts[k] = piece[k] + o;
+            out.AddConvex(pts, piece.size());
         }
     }
 }
