@@ -202,8 +202,10 @@ bool GameEngine::IsPointerOverUI(const std::string& tag) {
 }
 
 void GameEngine::reset() {
-    for (auto* o : FindGameObjectsWithTag("block")) Destroy(o);
-    for (auto* o : FindGameObjectsWithTag("virus")) Destroy(o);
+    std::vector<GameObject*> going = FindGameObjectsWithTag("block");
+    const std::vector<GameObject*> viruses = FindGameObjectsWithTag("virus");
+    going.insert(going.end(), viruses.begin(), viruses.end());
+    Engine::Get().scene().DestroyAll(going);
 }
 
 void GameEngine::Pause() {

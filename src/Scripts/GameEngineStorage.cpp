@@ -143,9 +143,7 @@ enum class ReadResult { Ok, Missing, Damaged };
 /// A file larger than any the game writes is damaged without being parsed, and every value
 /// must lie within the world's limits; `verbose` false reads without a log line.
 template <class R>
-ReadResult readRecordFile(const std::string& name, const std::string& stem, R& out,
-                          bool verbose = true) {
-    const std::string path = worldFolder("/" + name + "/") + stem + GameEngine::SaveName;
+ReadResult readRecordPath(const std::string& path, R& out, bool verbose = true) {
     std::optional<std::string> text = Files::ReadText(path, world_limits::kMaxRecordFileBytes);
     if (!text) return ReadResult::Missing;
     const auto damaged = [&](const std::string& why) {
@@ -162,6 +160,13 @@ ReadResult readRecordFile(const std::string& name, const std::string& stem, R& o
     if (std::string why = world_limits::Check(r); !why.empty()) return damaged(why);
     out = std::move(r);
     return ReadResult::Ok;
+}
+
+template <class R>
+ReadResult readRecordFile(const std::string& name, const std::string& stem, R& out,
+                          bool verbose = true) {
+    return readRecordPath(worldFolder("/" + name + "/") + stem + GameEngine::SaveName, out,
+                          verbose);
 }
 
 /// The header of `name`, or false (with the missing-header defaults applied) when there
@@ -311,15 +316,14 @@ SaveSettings GameEngine::LoadSettingsfromJson(std::string saveuid, std::string f
     return r;
 }
 
-Save GameEngine::LoadfromJson(std::string saveuid, int filename) {
+namespace {
+/// Block file `k` of the world folder `folder` (a valid save's, ending in "/"), as
+/// LoadfromJson reads it.
+Save readBlockFile(const std::string& folder, int k) {
     Save r;
-    if (!IsValidSaveName(saveuid)) {
-        logRefusedName(saveuid);
-        r.item = -1;
-        return r;
-    }
     const bool verbose = gLoadLog.verbose();
-    if (readRecordFile(saveuid, std::to_string(filename), r, verbose) != ReadResult::Ok) {
+    if (readRecordPath(folder + std::to_string(k) + GameEngine::SaveName, r, verbose) !=
+        ReadResult::Ok) {
         if (verbose) Log::Info("Load Error");
         if (gLoadLog.active) ++gLoadLog.problems;
         // -1 is the number loading skips, so a missing block never becomes block 0.
@@ -327,6 +331,17 @@ Save GameEngine::LoadfromJson(std::string saveuid, int filename) {
         r.item = -1;
     }
     return r;
+}
+}  // namespace
+
+Save GameEngine::LoadfromJson(std::string saveuid, int filename) {
+    if (!IsValidSaveName(saveuid)) {
+        logRefusedName(saveuid);
+        Save r;
+        r.item = -1;
+        return r;
+    }
+    return readBlockFile(worldFolder("/" + saveuid + "/"), filename);
 }
 
 void GameEngine::JsonSave() {
@@ -388,8 +403,9 @@ void GameEngine::Load() {
     SaveSettings header;
     readHeader(name, "Main", header);
     gLoadLog = LoadLogBudget{true, 0};
+    const std::string folder = worldFolder("/" + name + "/");
     for (int k = 0; k < header.h; ++k) {
-        const Save s = LoadfromJson(name, k);
+        const Save s = readBlockFile(folder, k);
         if (s.item < 0 || s.item >= static_cast<int>(blocks.size())) continue;
         GameObject* t = blocks[static_cast<size_t>(s.item)].get();
         if (!t) continue;

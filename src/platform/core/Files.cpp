@@ -13,10 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "platform/core/Log.h"
@@ -119,36 +117,43 @@ bool Files::CreateDirectory(const std::string& path) {
     return false;
 }
 
-std::optional<std::string> Files::ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::optional<std::vector<std::uint8_t>> Files::ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 namespace {
+/// The file's bytes, at most maxBytes + 1 of them (so that a caller can tell a file that is
+/// too long); nullopt when it cannot be opened. A read error ends the text where it stands.
 template <class Buffer>
 std::optional<Buffer> readUpTo(const std::string& path, std::size_t maxBytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    Buffer out;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
     const std::size_t want = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
-    char chunk[16384];
-    while (out.size() < want && in) {
-        const std::size_t n = std::min(sizeof chunk, want - out.size());
-        in.read(chunk, static_cast<std::streamsize>(n));
-        out.insert(out.end(), chunk, chunk + in.gcount());
+    // A regular file is read in one call of its size (and one that finds its end).
+    std::size_t expected = 0;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        expected = static_cast<std::size_t>(st.st_size) + 1;
+    constexpr std::size_t kChunk = 16384;
+    Buffer out;
+    std::size_t size = 0;
+    while (size < want) {
+        const std::size_t chunk = std::min(want - size, size < expected ? expected - size : kChunk);
+        out.resize(size + chunk);
+        const ssize_t n = ::read(fd, reinterpret_cast<char*>(out.data()) + size, chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        size += static_cast<std::size_t>(n);
     }
+    out.resize(size);
+    ::close(fd);
     return out;
 }
 }  // namespace
+
+std::optional<std::string> Files::ReadText(const std::string& path) {
+    return readUpTo<std::string>(path, SIZE_MAX);
+}
+
+std::optional<std::vector<std::uint8_t>> Files::ReadBytes(const std::string& path) {
+    return readUpTo<std::vector<std::uint8_t>>(path, SIZE_MAX);
+}
 
 std::optional<std::string> Files::ReadText(const std::string& path, std::size_t maxBytes) {
     return readUpTo<std::string>(path, maxBytes);

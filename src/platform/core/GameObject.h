@@ -1,9 +1,12 @@
 #pragma once
 /// A named, tagged object in a scene (or a template outside it) with a transform, an
 /// ordered list of children and its components.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.h"

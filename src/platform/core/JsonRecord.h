@@ -17,8 +17,10 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace kestrel {
 
@@ -94,6 +96,9 @@ template <class T>
 void PutValue(ordered_json& j, const T& v);
 template <class J, class T>
 bool GetValue(const J& j, T& v);
+
+/// The double nearest to the decimal number in [begin, end) (JSON number syntax).
+bool ParsePlainDouble(const char* begin, const char* end, double& out);
 
 template <class R>
 ordered_json RecordToJson(const R& r) {
@@ -177,6 +182,123 @@ bool GetValue(const J& j, T& v) {
 }
 }  // namespace detail
 
+namespace detail {
+/// A value of the plain forms the game itself writes: a number, a string of printable ASCII
+/// without escapes, true, false or null.
+struct PlainJsonValue {
+    enum Kind { Unsigned, Negative, Float, String, True, False, Null } kind = Null;
+    std::uint64_t magnitude = 0;  // of an integer (at most 18 digits)
+    const char* begin = nullptr;  // the text of a number or a string (without its quotes)
+    const char* end = nullptr;
+};
+
+/// Reads one flat JSON object of plain values, calling `onValue(key, value)` for each member
+/// in order; false when the text holds anything else (escapes, non-ASCII text, nesting,
+/// longer integers, comments, a byte order mark, or anything that is not JSON), so that the
+/// full parser decides about it.
+bool ScanPlainJsonObject(const char* p, const char* end,
+                         bool (*onValue)(void* ctx, std::string_view key, const PlainJsonValue&),
+                         void* ctx);
+
+template <class T>
+constexpr bool kPlainJsonField = std::is_same_v<T, bool> || std::is_integral_v<T> ||
+                                 std::is_floating_point_v<T> || std::is_same_v<T, std::string>;
+
+template <class R>
+constexpr bool PlainJsonRecord() {
+    using Fields = decltype(KestrelJsonFields(static_cast<const R*>(nullptr)));
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+        return (kPlainJsonField<std::remove_cvref_t<
+                    decltype(std::declval<R&>().*(std::tuple_element_t<I, Fields>::member))>> &&
+                ...);
+    }
+    (std::make_index_sequence<std::tuple_size_v<Fields>>{});
+}
+
+/// Stores a plain value into a field as GetValue would from the parsed value; false when
+/// GetValue would not accept it (the full parser then gives the answer).
+template <class T>
+bool SetPlainValue(const PlainJsonValue& v, T& out) {
+    using K = PlainJsonValue::Kind;
+    if constexpr (std::is_same_v<T, bool>) {
+        if (v.kind != K::True && v.kind != K::False) return false;
+        out = v.kind == K::True;
+        return true;
+    } else if constexpr (std::is_integral_v<T>) {
+        using L = std::numeric_limits<T>;
+        if (v.kind == K::Unsigned) {
+            if (v.magnitude > static_cast<std::uint64_t>(L::max())) return false;
+            out = static_cast<T>(v.magnitude);
+            return true;
+        }
+        if (v.kind != K::Negative) return false;
+        // "-0" is the integer 0.
+        const std::int64_t i = -static_cast<std::int64_t>(v.magnitude);
+        if constexpr (std::is_signed_v<T>) {
+            if (i < static_cast<std::int64_t>(L::min())) return false;
+        } else {
+            if (i < 0) return false;
+        }
+        out = static_cast<T>(i);
+        return true;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        double d;
+        if (v.kind == K::Unsigned)
+            d = static_cast<double>(v.magnitude);
+        else if (v.kind == K::Negative)
+            d = static_cast<double>(-static_cast<std::int64_t>(v.magnitude));
+        else if (v.kind != K::Float || !ParsePlainDouble(v.begin, v.end, d))
+            return false;
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+            return false;
+        out = static_cast<T>(d);
+        return true;
+    } else {
+        if (v.kind != K::String) return false;
+        out.assign(v.begin, v.end);
+        return true;
+    }
+}
+
+template <class R, std::size_t I>
+bool SetPlainField(R& r, const PlainJsonValue& v) {
+    const auto f = std::get<I>(KestrelJsonFields(static_cast<const R*>(nullptr)));
+    return SetPlainValue(v, r.*(f.member));
+}
+
+/// Reads a record of plain fields from text of the plain forms in one pass, without a
+/// parsed tree; false when the full parser has to decide (the record may then be partly
+/// filled). A repeated key takes its last value, as in the full parser.
+template <class R>
+bool PlainRecordFromJson(const std::string& text, R& r) {
+    using Fields = decltype(KestrelJsonFields(static_cast<const R*>(nullptr)));
+    constexpr std::size_t N = std::tuple_size_v<Fields>;
+    struct Table {
+        std::string_view keys[N];
+        bool (*set[N])(R&, const PlainJsonValue&);
+    };
+    static const Table table = []<std::size_t... I>(std::index_sequence<I...>) {
+        const Fields fields = KestrelJsonFields(static_cast<const R*>(nullptr));
+        return Table{{std::string_view(std::get<I>(fields).key)...}, {&SetPlainField<R, I>...}};
+    }
+    (std::make_index_sequence<N>{});
+    struct State {
+        R* r;
+        std::size_t next = 0;  // keys mostly come in declaration order
+    } state{&r};
+    const auto onValue = [](void* ctx, std::string_view key, const PlainJsonValue& v) {
+        State& s = *static_cast<State*>(ctx);
+        std::size_t i = s.next < N && table.keys[s.next] == key ? s.next : N;
+        for (std::size_t k = 0; i == N && k < N; ++k)
+            if (table.keys[k] == key) i = k;
+        if (i == N) return true;  // not a field of the record
+        s.next = i + 1;
+        return table.set[i](*s.r, v);
+    };
+    return ScanPlainJsonObject(text.data(), text.data() + text.size(), onValue, &state);
+}
+}  // namespace detail
+
 /// One line of JSON, keys in declaration order.
 template <class R>
 std::string ToJson(const R& r) {
@@ -187,6 +309,10 @@ std::string ToJson(const R& r) {
 /// `r` may then be partly filled, so read into a scratch record.
 template <class R>
 bool FromJson(const std::string& text, R& r) {
+    // Texts the game wrote itself are read in one pass; anything else goes to the full parser.
+    if constexpr (detail::PlainJsonRecord<R>()) {
+        if (detail::PlainRecordFromJson(text, r)) return true;
+    }
     // Key order does not matter when reading, so a tree map holds the values; and keys the
     // record does not have are dropped as they are met, so thousands of them cost no more
     // than skipping their text.

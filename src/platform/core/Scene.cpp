@@ -132,6 +132,8 @@ GameObject& Scene::cloneTree(const GameObject& src, GameObject* parent,
     dst.transform_.localEuler_ = src.transform_.localEuler_;
     dst.transform_.localScale_ = src.transform_.localScale_;
     objs.emplace_back(&src, &dst);
+    dst.components_.reserve(src.components_.size());
+    comps.reserve(comps.size() + src.components_.size());
     for (auto& c : src.components_) {
         if (!c->alive()) continue;
         auto copy = c->CloneComponent();
@@ -160,13 +162,28 @@ GameObject& Scene::Instantiate(const GameObject& original) {
     }
     tlsFixups = outer;
 
-    std::unordered_map<const Object*, Object*> map;
-    map.reserve(objs.size() + comps.size());
-    for (auto& [a, b] : objs) map[a] = b;
-    for (auto& [a, b] : comps) map[a] = b;
-    for (auto& f : fixups) {
-        auto it = map.find(f.target);
-        if (it != map.end()) f.fix(f.ref, it->second);
+    // A copy of a small hierarchy (a block: one object, a few components) looks its few
+    // originals up in place; a map pays off only for large ones.
+    constexpr size_t kSmallCopy = 24;
+    if (fixups.empty()) {
+    } else if (objs.size() + comps.size() <= kSmallCopy) {
+        for (auto& f : fixups) {
+            Object* to = nullptr;
+            for (auto& [a, b] : objs)
+                if (a == f.target) to = b;
+            for (auto& [a, b] : comps)
+                if (a == f.target) to = b;
+            if (to) f.fix(f.ref, to);
+        }
+    } else {
+        std::unordered_map<const Object*, Object*> map;
+        map.reserve(objs.size() + comps.size());
+        for (auto& [a, b] : objs) map[a] = b;
+        for (auto& [a, b] : comps) map[a] = b;
+        for (auto& f : fixups) {
+            auto it = map.find(f.target);
+            if (it != map.end()) f.fix(f.ref, it->second);
+        }
     }
 
     root->name = original.name + "(Clone)";
@@ -229,6 +246,13 @@ void Scene::Destroy(GameObject& obj, float delay) {
         return;
     }
     destroyNow(obj);
+}
+
+void Scene::DestroyAll(const std::vector<GameObject*>& objs) {
+    if (tearingDown_) return;
+    for (auto* s : systemOrder_) s->OnObjectsGoing(objs);
+    for (auto* o : objs)
+        if (o) destroyNow(*o);
 }
 
 void Scene::Destroy(Component& c) {

@@ -31,6 +31,8 @@ class SceneSystem {
     virtual void OnFrameEnd() {}
     /// An object leaves the world (Destroy or deactivation is not this; only Destroy).
     virtual void OnObjectDestroyed(GameObject&) {}
+    /// These objects (and their children) are about to be destroyed together.
+    virtual void OnObjectsGoing(const std::vector<GameObject*>& /*objs*/) {}
     /// SetActive changed `obj`'s own active flag (its descendants may be affected too).
     virtual void OnActiveChanged(GameObject& /*obj*/) {}
 };
@@ -68,6 +70,9 @@ class Scene {
     /// happens after that much game time. Safe inside any callback.
     void Destroy(GameObject& obj, float delay = 0);
     void Destroy(Component& c);
+    /// Destroys the objects in order, as Destroy does one by one, telling the systems
+    /// first that they all go (clearing a world of thousands of objects at once).
+    void DestroyAll(const std::vector<GameObject*>& objs);
 
     // Queries over live (non-template, not destroyed) objects, in creation order.
     GameObject* FindWithTag(const std::string& tag) const;  ///< active objects only

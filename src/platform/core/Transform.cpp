@@ -119,8 +119,15 @@ void Transform::RemoveObserver(TransformObserver* o) {
 }
 
 void Transform::notify(int changes) {
-    // Observers may remove themselves while being told; iterate over a copy.
-    if (!observers_.empty()) {
+    // Observers may remove themselves while being told; iterate over a copy (on the stack
+    // for the usual few: this runs for every moving body every step).
+    const size_t n = observers_.size();
+    constexpr size_t kFew = 8;
+    if (n > 0 && n <= kFew) {
+        TransformObserver* copy[kFew];
+        std::copy(observers_.begin(), observers_.end(), copy);
+        for (size_t i = 0; i < n; ++i) copy[i]->OnTransformChanged(*this, changes);
+    } else if (n > kFew) {
         auto copy = observers_;
         for (auto* o : copy) o->OnTransformChanged(*this, changes);
     }

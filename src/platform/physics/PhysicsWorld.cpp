@@ -143,10 +143,75 @@ void PhysicsWorld::refilterLayers(int a, int b) {
     }
 }
 
+namespace {
+// Below this many moved shapes the buffer scans cost less than finding the pairs.
+constexpr int kLongMoveBuffer = 256;
+}  // namespace
+
 void PhysicsWorld::beforeProxiesGo() {
-    // Below this the scans cost less than finding the pairs.
-    constexpr int kLongBuffer = 256;
-    if (movedProxies_ < kLongBuffer) return;
+    if (movedProxies_ < kLongMoveBuffer) return;
+    movedProxies_ = 0;
+    const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
+}
+
+void PhysicsWorld::OnObjectsGoing(const std::vector<GameObject*>& objs) {
+    // Emptying a long move buffer finds the pairs of every shape in it, and when the going
+    // objects' shapes fill it (a world loaded while paused, cleared again), those pairs are
+    // made only to be removed with them. So the going bodies are first moved apart, each
+    // on its own below everything else, where their pairs cost nothing to find; the buffer
+    // is then emptied once, making only the pairs of what stays, and the bodies go with
+    // nothing to scan. No step or query runs in between.
+    if (movedProxies_ < kLongMoveBuffer) return;
+    std::vector<b2Body*> going;
+    std::vector<GameObject*> stack(objs.begin(), objs.end());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o || o->destroyed()) continue;
+        for (const auto& comp : o->components()) {
+            if (!comp->alive()) continue;
+            if (auto* rb = ComponentAs<Rigidbody2D>(*comp); rb && rb->body_)
+                going.push_back(rb->body_);
+            else if (auto* c = ComponentAs<Collider2D>(*comp); c && c->ownBody_)
+                going.push_back(c->ownBody_);
+        }
+        for (GameObject* ch : o->children()) stack.push_back(ch);
+    }
+    std::sort(going.begin(), going.end());
+    going.erase(std::unique(going.begin(), going.end()), going.end());
+    if (going.empty()) return;
+    const auto boundsOf = [](const b2Body& b, b2AABB& box) {
+        bool any = false;
+        for (const b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext())
+            for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+                const b2AABB& a = f->GetAABB(i);
+                if (!any) box = a;
+                box.Combine(a);
+                any = true;
+            }
+        return any && std::isfinite(box.lowerBound.x) && std::isfinite(box.lowerBound.y) &&
+               std::isfinite(box.upperBound.x) && std::isfinite(box.upperBound.y);
+    };
+    float bottom = 0;
+    for (const b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+        b2AABB box;
+        box.lowerBound.SetZero();
+        box.upperBound.SetZero();
+        if (boundsOf(*b, box)) bottom = std::min(bottom, box.lowerBound.y);
+    }
+    // Far below the lowest shape, side by side with gaps wider than the broad phase's margin.
+    const float top = bottom - 1000.f;
+    constexpr float kGap = 1.f;
+    float x = 0;
+    for (b2Body* b : going) {
+        b2AABB box;
+        box.lowerBound.SetZero();
+        box.upperBound.SetZero();
+        if (!boundsOf(*b, box)) continue;
+        const b2Vec2 shift(x - box.lowerBound.x, top - box.upperBound.y);
+        b->SetTransform(b->GetPosition() + shift, b->GetAngle());
+        x += box.upperBound.x - box.lowerBound.x + kGap;
+    }
     movedProxies_ = 0;
     const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
 }

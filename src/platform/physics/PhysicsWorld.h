@@ -45,6 +45,7 @@ class PhysicsWorld : public SceneSystem {
     void OnFixedStep(float dt) override;
     void OnBeforeUpdate() override;
     void OnActiveChanged(GameObject& obj) override;
+    void OnObjectsGoing(const std::vector<GameObject*>& objs) override;
 
     /// Settled islands go to sleep. Box2D puts an island to sleep only when all its bodies
     /// are slower than its tolerances for half a second, which deep piles seldom are: their

@@ -15,7 +15,7 @@ void PolygonCollider2D::SetPath(int index, std::vector<Vector2> points) {
     if (index < 0) return;
     if (static_cast<size_t>(index) >= paths_.size()) paths_.resize(static_cast<size_t>(index) + 1);
     paths_[static_cast<size_t>(index)] = std::move(points);
-    piecesValid_ = false;
+    pieces_.reset();
     rebuild();
 }
 
@@ -27,8 +27,23 @@ const std::vector<Vector2>& PolygonCollider2D::GetPath(int index) const {
 
 void PolygonCollider2D::SetPaths(std::vector<std::vector<Vector2>> paths) {
     paths_ = std::move(paths);
-    piecesValid_ = false;
+    pieces_.reset();
     rebuild();
+}
+
+std::shared_ptr<const PolygonCollider2D::Pieces> PolygonCollider2D::convexPieces() const {
+    if (!pieces_) {
+        auto made = std::make_shared<Pieces>();
+        for (const auto& path : paths_) {
+            if (path.size() >= 3 && path.size() <= 8 && geom::IsConvex(path))
+                made->push_back({path});
+            else
+                made->push_back(path.empty() ? std::vector<std::vector<Vector2>>{}
+                                             : geom::DecomposeConvex(path, 8));
+        }
+        pieces_ = std::move(made);
+    }
+    return pieces_;
 }
 
 void PolygonCollider2D::buildShapes(detail::ShapeBuilder& out) const {
@@ -57,24 +72,19 @@ void PolygonCollider2D::buildShapes(detail::ShapeBuilder& out) const {
         }
         return;
     }
-    if (!piecesValid_) {
-        pieces_.clear();
-        for (const auto& path : paths_) {
-            if (path.size() >= 3 && path.size() <= 8 && geom::IsConvex(path))
-                pieces_.push_back({path});
-            else
-                pieces_.push_back(path.empty() ? std::vector<std::vector<Vector2>>{}
-                                               : geom::DecomposeConvex(path, 8));
-        }
-        piecesValid_ = true;
-    }
-    for (size_t i = 0; i < pieces_.size(); ++i) {
-        if (pieces_[i].empty() && !paths_[i].empty()) out.Skip();
-        for (const auto& piece : pieces_[i]) {
-            std::vector<Vector2> pts;
-            pts.reserve(piece.size());
-            for (Vector2 p : piece) pts.push_back(p + o);
-            out.AddConvex(pts);
+    const std::shared_ptr<const Pieces> shared = convexPieces();
+    const Pieces& pieces = *shared;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].empty() && !paths_[i].empty()) out.Skip();
+        for (const auto& piece : pieces[i]) {
+            // Pieces have at most 8 vertices; a longer one is refused (and counted) as ever.
+            Vector2 pts[8];
+            if (piece.size() > 8) {
+                out.AddConvex(piece.data(), piece.size());
+                continue;
+            }
+            for (size_t k = 0; k < piece.size(); ++k) pts[k] = piece[k] + o;
+            out.AddConvex(pts, piece.size());
         }
     }
 }

@@ -4,6 +4,7 @@
 /// vertices. With `useChain` every path becomes a chain loop instead, the usual choice for
 /// static ground made of outlines: outer outlines and holes are told apart by nesting, and
 /// the solid side of every loop faces its inside.
+#include <memory>
 #include <vector>
 
 #include "platform/physics/Collider2D.h"
@@ -17,8 +18,13 @@ class PolygonCollider2D : public Collider2D {
 
   public:
     PolygonCollider2D() = default;
+    // A copy shares the convex pieces, made once on the original (templates are copied
+    // thousands of times and never build shapes themselves).
     PolygonCollider2D(const PolygonCollider2D& o)
-        : Collider2D(o), paths_(o.paths_), useChain_(o.useChain_) {}
+        : Collider2D(o),
+          paths_(o.paths_),
+          useChain_(o.useChain_),
+          pieces_(o.useChain_ ? nullptr : o.convexPieces()) {}
 
     /// Outlines as chain loops instead of solid pieces.
     PhysicsProperty<PolygonCollider2D, bool, &PolygonCollider2D::getUseChain,
@@ -49,9 +55,11 @@ class PolygonCollider2D : public Collider2D {
   private:
     std::vector<std::vector<Vector2>> paths_;
     bool useChain_ = false;
-    // Convex pieces of each path, made when first needed (splitting does not depend on scale).
-    mutable std::vector<std::vector<std::vector<Vector2>>> pieces_;
-    mutable bool piecesValid_ = false;
+    // Convex pieces of each path, made when first needed (splitting does not depend on scale)
+    // and shared by copies; a change of the paths makes new ones.
+    using Pieces = std::vector<std::vector<std::vector<Vector2>>>;
+    std::shared_ptr<const Pieces> convexPieces() const;
+    mutable std::shared_ptr<const Pieces> pieces_;
 };
 
 }  // namespace kestrel

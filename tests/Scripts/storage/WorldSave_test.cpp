@@ -304,6 +304,45 @@ TEST(WorldSave, AntivirusAndCureObjectsSurviveALoad) {
     EXPECT_EQ(g.Tagged("virus").size(), 1u);
 }
 
+TEST(WorldSave, LoadingABigWorldWhilePausedKeepsWhatStaysStandingOnTheGround) {
+    // Where a lone block comes to rest on the ground.
+    Vector3 rest;
+    {
+        SandboxGame g;
+        GameObject& b = place(g, 14, {20, 1});
+        g.StepSeconds(3);
+        rest = b.transform().position();
+    }
+    // A block that no load clears (its tag is not one of the saved ones) is put down at
+    // rest while the world is paused, beside hundreds of blocks; the world is saved and
+    // loaded twice over, then runs on. It stays where it rests, as in a world that was
+    // never loaded: the ground still holds it.
+    for (bool reload : {false, true}) {
+        SCOPED_TRACE(reload ? "loaded twice" : "never loaded");
+        SandboxGame g;
+        g.world().Pause();
+        for (int i = 0; i < 400; ++i)
+            place(g, 0,
+                  {-60.f + static_cast<float>(i % 40) * 0.5f,
+                   2.f + static_cast<float>(i / 40) * 0.5f});
+        GameObject& stays = place(g, 14, {25, 1});
+        stays.tag = "keep";
+        stays.transform().SetPosition(rest);
+        if (reload) {
+            saveAs(g, "heap");
+            loadFrom(g, "heap");
+            loadFrom(g, "heap");
+        }
+        EXPECT_EQ(liveBlocks(g), 400);
+        g.world().Pause();
+        g.StepSeconds(0.1f);
+        EXPECT_NEAR(stays.transform().position().y, rest.y, 0.005f);
+        g.StepSeconds(2);
+        EXPECT_NEAR(stays.transform().position().y, rest.y, 0.005f);
+        EXPECT_EQ(liveBlocks(g), 400);
+    }
+}
+
 TEST(WorldSave, MissingHeaderLoadsAnEmptyWorldWithDefaultGravity) {
     SandboxGame g;
     place(g, 0, {0, 1});

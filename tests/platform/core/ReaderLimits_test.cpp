@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/core/Files.h"
@@ -112,6 +113,96 @@ TEST(JsonRecord, UnknownKeysAreDroppedWhileKnownOnesAnywhereInTheObjectAreRead) 
     EXPECT_EQ(r.count, 3) << "a nested object under an unknown key is not the record's";
     EXPECT_EQ(r.name, "last");
     EXPECT_EQ(r.value, 0.5f);
+}
+
+struct Flat {
+    int n = 0;
+    unsigned u = 0;
+    float f = 0;
+    bool b = false;
+    std::string s;
+    double d = 0;
+};
+KESTREL_JSON_RECORD(Flat, n, u, f, b, s, d)
+
+TEST(JsonRecord, AFlatRecordReadsTheSameFromEveryFormOfJson) {
+    // The short forms the game writes and the ones it never writes (escapes, spacing,
+    // nesting, repeats, long numbers) must give the same record, and broken text none.
+    struct Case {
+        std::string text;
+        bool ok;
+        Flat want;
+    } cases[] = {
+        {R"({"n":-7,"u":7,"f":-0.5,"b":true,"s":"block"})", true, {-7, 7, -0.5f, true, "block"}},
+        {R"({"s":"block","b":false,"f":2.5e-3,"u":0,"n":-2147483648})",
+         true,
+         {-2147483647 - 1, 0, 0.0025f, false, "block"}},
+        {" \t\r\n{ \"n\" : 1 ,\n \"s\" : \"a b\" } \n", true, {1, 0, 0, false, "a b"}},
+        {"{}", true, {}},
+        {"{ }", true, {}},
+        // A later value of a key replaces the earlier one.
+        {R"({"n":1,"n":2})", true, {2, 0, 0, false, ""}},
+        {R"({"n":"one","n":3})", true, {3, 0, 0, false, ""}},
+        {R"({"n":3,"n":"one"})", false, {}},
+        {R"({"s":"a\"b\\c\u00e9\/"})", true, {0, 0, 0, false, "a\"b\\c\xC3\xA9/"}},
+        {"{\"s\":\"caf\xC3\xA9\"}", true, {0, 0, 0, false, "caf\xC3\xA9"}},
+        {R"({"s":"a\u0000b"})", true, {0, 0, 0, false, std::string("a\0b", 3)}},
+        {R"({"x":[1,{"n":5}],"y":{"n":6},"n":2})", true, {2, 0, 0, false, ""}},
+        {R"({"x":null,"y":true,"z":-1.5e7,"w":"text","n":3})", true, {3, 0, 0, false, ""}},
+        {R"({"f":5,"u":4294967295})", true, {0, 4294967295u, 5, false, ""}},
+        {R"({"f":-123456789012345678901234})", true, {0, 0, -1.2345679e23f, false, ""}},
+        {R"({"f":1e-400})", true, {}},
+        // Decimal numbers read as the nearest double, short or long.
+        {R"({"d":0.1})", true, {0, 0, 0, false, "", 0.1}},
+        {R"({"d":0.30000000000000004})", true, {0, 0, 0, false, "", 0.30000000000000004}},
+        {R"({"d":-123456789.123456789})", true, {0, 0, 0, false, "", -123456789.123456789}},
+        {R"({"d":1.5E-10})", true, {0, 0, 0, false, "", 1.5e-10}},
+        {R"({"d":1e22})", true, {0, 0, 0, false, "", 1e22}},
+        {R"({"d":1e23})", true, {0, 0, 0, false, "", 1e23}},
+        {R"({"d":9007199254740993.0})", true, {0, 0, 0, false, "", 9007199254740992.0}},
+        {R"({"d":0.000000000000000000000000000001})", true, {0, 0, 0, false, "", 1e-30}},
+        {R"({"d":2.2250738585072014e-308})", true, {0, 0, 0, false, "", 2.2250738585072014e-308}},
+        {R"({"d":1.7976931348623157e+308})", true, {0, 0, 0, false, "", 1.7976931348623157e308}},
+        {R"({"u":-1})", false, {}},
+        {R"({"u":4294967296})", false, {}},
+        {R"({"n":1.0})", false, {}},
+        {R"({"n":1e2})", false, {}},
+        {R"({"n":null})", false, {}},
+        {R"({"b":1})", false, {}},
+        {R"({"s":5})", false, {}},
+        {R"({"f":"5"})", false, {}},
+        {R"({"n":01})", false, {}},
+        {R"({"n":1.})", false, {}},
+        {R"({"n":.5})", false, {}},
+        {R"({"n":+1})", false, {}},
+        {R"({"n":-})", false, {}},
+        {R"({"n":1,})", false, {}},
+        {R"({"n":1 "s":"a"})", false, {}},
+        {R"({"n":1}x)", false, {}},
+        {R"({"n":1} {})", false, {}},
+        {R"({"n":1}/*note*/)", false, {}},
+        {R"({'n':1})", false, {}},
+        {R"({"n":tru})", false, {}},
+        {R"({"s":"a)", false, {}},
+        {"{\"s\":\"a\tb\"}", false, {}},  // a raw tab inside a string
+        {"{\"s\":\"\xFF\"}", false, {}},  // not UTF-8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(utf8::Printable(c.text));
+        Flat r;
+        ASSERT_EQ(FromJson(c.text, r), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(r.n, c.want.n);
+        EXPECT_EQ(r.u, c.want.u);
+        EXPECT_EQ(r.f, c.want.f);
+        EXPECT_EQ(r.b, c.want.b);
+        EXPECT_EQ(r.s, c.want.s);
+        EXPECT_EQ(r.d, c.want.d);
+    }
+    Flat z;
+    ASSERT_TRUE(FromJson(R"({"d":-0.0,"f":-0.0})", z));
+    EXPECT_TRUE(std::signbit(z.d));
+    EXPECT_TRUE(std::signbit(z.f));
 }
 
 TEST(Prefs, IntegersBeyondAnIntReadAsTheDefault) {

@@ -25,11 +25,12 @@ float cross(const b2Vec2& o, const b2Vec2& a, const b2Vec2& b) {
 
 // The convex hull as b2PolygonShape::Set would make it (same welding tolerance, gift
 // wrapping), so a shape that passes here is taken by Box2D as it is.
-int hull(const std::vector<b2Vec2>& in, b2Vec2 out[b2_maxPolygonVertices]) {
+int hull(const b2Vec2* in, int count, b2Vec2 out[b2_maxPolygonVertices]) {
     b2Vec2 ps[b2_maxPolygonVertices];
     int n = 0;
     const float weld = (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
-    for (const b2Vec2& v : in) {
+    for (int k = 0; k < count; ++k) {
+        const b2Vec2& v = in[k];
         bool unique = true;
         for (int j = 0; j < n; ++j)
             if (b2DistanceSquared(v, ps[j]) < weld) {
@@ -118,29 +119,33 @@ void ShapeBuilder::AddCircle(Vector2 center, float radius) {
 
 void ShapeBuilder::AddBox(Vector2 center, Vector2 size) {
     Vector2 h = size * 0.5f;
-    AddConvex({{center.x - h.x, center.y - h.y},
-               {center.x + h.x, center.y - h.y},
-               {center.x + h.x, center.y + h.y},
-               {center.x - h.x, center.y + h.y}});
+    const Vector2 corners[] = {{center.x - h.x, center.y - h.y},
+                               {center.x + h.x, center.y - h.y},
+                               {center.x + h.x, center.y + h.y},
+                               {center.x - h.x, center.y + h.y}};
+    AddConvex(corners, 4);
 }
 
 void ShapeBuilder::AddConvex(const std::vector<Vector2>& points) {
-    if (points.size() < 3 || points.size() > static_cast<size_t>(b2_maxPolygonVertices)) {
+    AddConvex(points.data(), points.size());
+}
+
+void ShapeBuilder::AddConvex(const Vector2* points, std::size_t count) {
+    if (count < 3 || count > static_cast<size_t>(b2_maxPolygonVertices)) {
         ++skipped_;
         return;
     }
-    std::vector<b2Vec2> mapped;
-    mapped.reserve(points.size());
-    for (Vector2 p : points) {
-        Vector2 m = Map(p);
+    b2Vec2 mapped[b2_maxPolygonVertices];
+    for (std::size_t i = 0; i < count; ++i) {
+        Vector2 m = Map(points[i]);
         if (!finite(m)) {
             ++skipped_;
             return;
         }
-        mapped.push_back(ToB2(m));
+        mapped[i] = ToB2(m);
     }
     b2Vec2 h[b2_maxPolygonVertices];
-    int n = hull(mapped, h);
+    int n = hull(mapped, static_cast<int>(count), h);
     if (n < 3) {
         ++skipped_;
         return;

@@ -4,6 +4,7 @@
 // the scale made degenerate, so that Box2D is never handed one.
 #include <box2d/box2d.h>
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -30,6 +31,7 @@ class ShapeBuilder {
     void AddBox(Vector2 center, Vector2 size);
     /// A convex polygon of 3 to 8 points.
     void AddConvex(const std::vector<Vector2>& points);
+    void AddConvex(const Vector2* points, std::size_t count);
     /// A closed chain; `solidInside` says which side of the loop is solid (outer outlines:
     /// true, holes: false).
     void AddLoop(const std::vector<Vector2>& points, bool solidInside);
