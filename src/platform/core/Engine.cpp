@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
+#include "platform/core/Task.h"
 #include "platform/core/Time.h"
 #include "platform/core/Viewport.h"
 #include "platform/input/Input.h"
@@ -34,9 +35,14 @@ void ResumeAfterRealtime(std::coroutine_handle<> h, int ms) {
     if (!gEngine) return;
     gEngine->ResumeAfterRealtime(h, ms);
 }
+void ParkUntilSet(std::weak_ptr<void> state, std::function<bool()> cancel) {
+    if (gEngine) gEngine->ParkUntilSet(std::move(state), std::move(cancel));
+}
 void LogUnobservedTaskException(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
+    } catch (const TaskCancelled&) {
+        // The game is ending; nobody is left to tell.
     } catch (const std::exception& ex) {
         Log::Exception(ex);
     } catch (...) {
@@ -109,6 +115,15 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)) {
 }
 
 Engine::~Engine() {
+    // Requests still in flight fail now, while the scene is there for their handlers, and
+    // their coroutines unwind and free themselves. A handler may start another request;
+    // a few rounds see those off too.
+    for (int round = 0; gEngine == this && round < 4 && !parked_.empty(); ++round) {
+        auto parked = std::move(parked_);
+        parked_.clear();
+        for (auto& [state, cancel] : parked) cancel();
+    }
+    parked_.clear();
     scene_.reset();
     {
         std::lock_guard l(gQueueMutex);
@@ -121,6 +136,16 @@ Engine::~Engine() {
     Viewport::worldToScreen = nullptr;
     Log::SetFile("");
     if (gEngine == this) gEngine = nullptr;
+}
+
+void Engine::ParkUntilSet(std::weak_ptr<void> state, std::function<bool()> cancel) {
+    // Waits that ended are dropped now and then, so that the list stays as long as the
+    // waits in flight.
+    if (parked_.size() >= parkedPruneAt_) {
+        std::erase_if(parked_, [](const auto& p) { return p.first.expired(); });
+        parkedPruneAt_ = std::max<std::size_t>(64, parked_.size() * 2);
+    }
+    parked_.emplace_back(std::move(state), std::move(cancel));
 }
 
 Engine& Engine::Get() {

@@ -19,6 +19,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Scene.h"
 
@@ -69,6 +71,8 @@ class Engine {
     void Post(std::function<void()> fn);
     /// Resume a coroutine after `ms` of real time (Task delays).
     void ResumeAfterRealtime(std::coroutine_handle<> h, int ms);
+    /// See detail::ParkUntilSet.
+    void ParkUntilSet(std::weak_ptr<void> state, std::function<bool()> cancel);
 
     const EngineConfig& config() const { return cfg_; }
     bool inFrame() const { return inFrame_; }
@@ -90,6 +94,8 @@ class Engine {
         std::coroutine_handle<> h;
     };
     std::multimap<double, std::coroutine_handle<>> timers_;
+    std::vector<std::pair<std::weak_ptr<void>, std::function<bool()>>> parked_;
+    std::size_t parkedPruneAt_ = 64;
 };
 
 // Shortcuts on the running scene, for game code.

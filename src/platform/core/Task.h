@@ -20,7 +20,17 @@ void LogUnobservedTaskException(std::exception_ptr e);
 void PostToMainThread(std::function<void()> fn);
 /// Resumes `h` after `ms` milliseconds of real time.
 void ResumeAfterRealtime(std::coroutine_handle<> h, int ms);
+/// Lists a wait on a value that is not set yet with the current engine. When the engine
+/// ends first, `cancel` is called on the main thread: it fails the wait with
+/// TaskCancelled and resumes the waiter, so that its coroutines unwind and free
+/// themselves. It returns false when the value had been set already.
+void ParkUntilSet(std::weak_ptr<void> state, std::function<bool()> cancel);
 }  // namespace detail
+
+/// What a wait fails with when the engine ends before the value it waits for is set.
+struct TaskCancelled : std::exception {
+    const char* what() const noexcept override { return "The game ended before the answer came"; }
+};
 
 template <class T>
 class Task;
@@ -168,9 +178,26 @@ class TaskSource {
             return s->ready;
         }
         bool await_suspend(std::coroutine_handle<> h) {
-            std::lock_guard l(s->m);
-            if (s->ready) return false;
-            s->waiter = h;
+            {
+                std::lock_guard l(s->m);
+                if (s->ready) return false;
+                s->waiter = h;
+            }
+            std::weak_ptr<State> weak = s;
+            detail::ParkUntilSet(weak, [weak] {
+                auto st = weak.lock();
+                if (!st) return false;
+                std::coroutine_handle<> w;
+                {
+                    std::lock_guard l(st->m);
+                    if (st->ready) return false;
+                    st->error = std::make_exception_ptr(TaskCancelled());
+                    st->ready = true;
+                    w = std::exchange(st->waiter, {});
+                }
+                if (w) w.resume();
+                return true;
+            });
             return true;
         }
         T await_resume() {

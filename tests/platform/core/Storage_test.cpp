@@ -166,4 +166,33 @@ TEST(Task, ContinuationsRunOnTheMainThreadAndErrorsAreExceptions) {
     EXPECT_TRUE(Log::Contains("service unavailable"));
 }
 
+struct Freed {
+    bool* freed;
+    ~Freed() { *freed = true; }
+};
+
+Task<void> AskedAndNeverAnswered(TaskSource<int> src, bool* freed, std::string* failure) {
+    Freed guard{freed};
+    try {
+        co_await Answer(src);
+    } catch (const std::exception& e) {
+        *failure = e.what();
+    }
+}
+
+TEST(Task, AWaitStillOpenWhenTheGameEndsFailsAndItsCoroutinesAreFreed) {
+    bool freed = false;
+    std::string failure;
+    TaskSource<int> late;  // the reply that comes after the game has gone
+    {
+        Game g;
+        Detach(AskedAndNeverAnswered(late, &freed, &failure));
+        g.Step(3);
+        EXPECT_FALSE(freed);
+    }
+    EXPECT_TRUE(freed) << "the coroutines of a request in flight outlive the game";
+    EXPECT_EQ(failure, "The game ended before the answer came");
+    late.SetResult(1);  // nobody is waiting any more: nothing runs
+}
+
 }  // namespace
