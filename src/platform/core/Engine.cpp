@@ -17,8 +17,9 @@ namespace kestrel {
 
 namespace {
 Engine* gEngine = nullptr;
-std::mutex gQueueMutex;
-std::vector<std::function<void()>> gQueue;
+// Never destroyed: a service thread may still hand over a reply while the program exits.
+std::mutex& gQueueMutex = *new std::mutex;
+std::vector<std::function<void()>>& gQueue = *new std::vector<std::function<void()>>;
 
 std::map<std::string, SceneBuilder>& registry() {
     static std::map<std::string, SceneBuilder> r;
@@ -115,12 +116,19 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)) {
 }
 
 Engine::~Engine() {
-    // Requests still in flight fail now, while the scene is there for their handlers, and
-    // their coroutines unwind and free themselves. A handler may start another request;
-    // a few rounds see those off too.
-    for (int round = 0; gEngine == this && round < 4 && !parked_.empty(); ++round) {
+    // Replies already here are handled, and requests still in flight fail now, while the
+    // scene is there for their handlers; their coroutines unwind and free themselves. A
+    // handler may start another request; a few rounds see those off too.
+    for (int round = 0; gEngine == this && round < 4; ++round) {
+        std::vector<std::function<void()>> q;
+        {
+            std::lock_guard l(gQueueMutex);
+            q.swap(gQueue);
+        }
         auto parked = std::move(parked_);
         parked_.clear();
+        if (q.empty() && parked.empty()) break;
+        for (auto& fn : q) fn();
         for (auto& [state, cancel] : parked) cancel();
     }
     parked_.clear();
