@@ -264,6 +264,8 @@ bool PhysicsWorld::writeBack(float dt) {
     }
     const float d2 = settle_.distance * settle_.distance;
     const float turn = DegToRad(settle_.angleDeg);
+    const float fast2 = settle_.fastSpeed * settle_.fastSpeed;
+    const float spin = DegToRad(settle_.fastTurnDeg);
     bool anyStill = false;
     for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
         if (b->GetType() == b2_staticBody) continue;
@@ -280,20 +282,32 @@ bool PhysicsWorld::writeBack(float dt) {
             s.asleep = false;
             s.fresh = true;
         }
+        // Between looks only the speed is watched: a ball bouncing in time with the looks is
+        // where it was at each of them, but never slow.
+        if (b->GetLinearVelocity().LengthSquared() > fast2 ||
+            std::fabs(b->GetAngularVelocity()) > spin)
+            s.fastNow = true;
         if (!look) continue;
         if (s.fresh) {
             s.looks = 0;
             s.fresh = false;
+            s.fastNow = false;
         }
-        // The slot of this look was written one whole window ago: several overlapping windows
-        // instead of one after another, so that a pile quiet for a second between two slips
-        // is seen quiet.
+        // Overlapping windows, one ending at each look, so that a pile quiet for a second
+        // between two slips is seen quiet. Still means: near where it was at every look of
+        // the last whole window (a swing that comes back once a window is not still), and
+        // never fast in it.
         const Vector2 p = FromB2(b->GetPosition());
         const float a = b->GetAngle();
         const int k = settleLook_;
-        s.still = s.looks == Settle::kLooks && (p - s.at[k]).sqrMagnitude() <= d2 &&
-                  std::fabs(a - s.angle[k]) <= turn;
-        anyStill = anyStill || s.still;
+        s.fast[k] = s.fastNow;
+        s.fastNow = false;
+        bool still = s.looks == Settle::kLooks;
+        for (int i = 0; still && i < Settle::kLooks; ++i)
+            still = !s.fast[i] && (p - s.at[i]).sqrMagnitude() <= d2 &&
+                    std::fabs(a - s.angle[i]) <= turn;
+        s.still = still;
+        anyStill = anyStill || still;
         s.at[k] = p;
         s.angle[k] = a;
         if (s.looks < Settle::kLooks) ++s.looks;

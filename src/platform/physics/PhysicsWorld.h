@@ -51,10 +51,11 @@ class PhysicsWorld : public SceneSystem {
     /// are slower than its tolerances for half a second, which deep piles seldom are: their
     /// contacts keep jittering while the pile creeps. This rule looks at where bodies are
     /// instead: every quarter of `window` seconds of physics time it compares each body with
-    /// where it was one whole window earlier, and when every dynamic or kinematic body of an
-    /// island (bodies linked by touching contacts or joints, as Box2D builds islands) has
-    /// moved less than `distance` and turned less than `angleDeg` over that window, the
-    /// island is put to sleep as Box2D would. Box2D wakes it as ever (a new contact, a force,
+    /// where it was at each look of the window before, and when every dynamic or kinematic
+    /// body of an island (bodies linked by touching contacts or joints, as Box2D builds
+    /// islands) is within `distance` and `angleDeg` of all of them, and was never faster
+    /// than `fastSpeed` or `fastTurnDeg` in between, the island is put to sleep as Box2D
+    /// would. Box2D wakes it as ever (a new contact, a force,
     /// a joint change, a teleport); a body made or woken within the window is not still.
     /// Bodies that may not sleep keep their island awake.
     struct SettleRule {
@@ -65,6 +66,10 @@ class PhysicsWorld : public SceneSystem {
         /// keep a few blocks rocking by more than one degree for minutes.
         float angleDeg = 2.f;
         float window = 1.f;
+        /// Per second: far above the jitter of a deep pile, far below a bounce or a swing
+        /// that a player can see.
+        float fastSpeed = 0.25f;
+        float fastTurnDeg = 30.f;
     };
     const SettleRule& settleRule() const { return settle_; }
     void SetSettleRule(const SettleRule& r) { settle_ = r; }

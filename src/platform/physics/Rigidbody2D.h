@@ -161,6 +161,8 @@ class Rigidbody2D : public Behaviour<Rigidbody2D>, private TransformObserver {
         static constexpr int kLooks = 4;
         Vector2 at[kLooks];
         float angle[kLooks] = {};  // radians
+        bool fast[kLooks] = {};    // faster than the rule's bounds between a look and the last
+        bool fastNow = false;      // so far since the last look
         int looks = 0;             // looks taken since the body was made or woken, at most kLooks
         bool fresh = true;         // made or woken since the last look
         bool still = false;        // stayed put through the last whole window

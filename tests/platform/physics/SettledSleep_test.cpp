@@ -2,6 +2,7 @@
 // still moves visibly stays awake, and a sleeping pile wakes when something hits it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -119,6 +120,42 @@ INSTANTIATE_TEST_SUITE_P(Slow, SlowMotionTest,
                          ::testing::Values(SlowMotion{"sliding", {0.015f, 0}, 0, true},
                                            SlowMotion{"drifting up", {0, 0.015f}, 0, false},
                                            SlowMotion{"turning", {0, 0}, 3.f, false}));
+
+struct BackAndForth {
+    const char* what;
+    float speed;  // units per second
+    int steps;    // each way, then back; the rule looks every 13 steps of 0.02 s
+};
+
+class BackAndForthTest : public PhysicsFixture,
+                         public ::testing::WithParamInterface<BackAndForth> {};
+
+// Motion that is back where it was at every look, or at every look a window apart, is still
+// motion: a ball bouncing in time, a slow swing.
+TEST_P(BackAndForthTest, NeverFallsAsleep) {
+    const BackAndForth m = GetParam();
+    GameObject& b = scene().CreateGameObject("swinger");
+    b.AddComponent<BoxCollider2D>().size = Vector2{0.32f, 0.32f};
+    auto& rb = b.AddComponent<Rigidbody2D>();
+    rb.gravityScale = 0;
+    Step(1);
+    const float start = b.transform().position().x;
+    float farthest = start;
+    for (int i = 0; i < 10 * 50; ++i) {
+        const int phase = i % (2 * m.steps + (m.steps % 13 ? 1 : 0));
+        rb.velocity = Vector2{phase < m.steps ? m.speed : phase < 2 * m.steps ? -m.speed : 0, 0};
+        Step(1);
+        ASSERT_TRUE(rb.IsAwake()) << m.what << ": asleep after " << (i + 1) * 0.02f << " s";
+        farthest = std::max(farthest, b.transform().position().x);
+    }
+    EXPECT_NEAR(farthest - start, m.speed * m.steps * 0.02f, 1e-3f)
+        << m.what << ": how far it went";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InTimeWithTheLooks, BackAndForthTest,
+    ::testing::Values(BackAndForth{"there and back between two looks", 0.5f, 6},
+                      BackAndForth{"there and back once a window", 0.05f, 26}));
 
 }  // namespace
 }  // namespace kestrel::testing
