@@ -570,15 +570,6 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vector2 point, float rad
     return out;
 }
 
-Collider2D* PhysicsWorld::asCollider(Component& comp) const {
-    const std::type_info* type = &typeid(comp);
-    for (const auto& [known, collider] : colliderTypes_)
-        if (known == type) return collider ? static_cast<Collider2D*>(&comp) : nullptr;
-    auto* c = dynamic_cast<Collider2D*>(&comp);
-    colliderTypes_.emplace_back(type, c != nullptr);
-    return c;
-}
-
 namespace {
 
 /// Where a circle stands to a box that holds a shape's core: 1 when the whole box lies in
@@ -709,7 +700,7 @@ void PhysicsWorld::buildNamedGrid(NamedGrid& g, float radius) const {
         for (GameObject* o : *list) {
             if (!o->alive()) continue;
             for (auto& comp : o->components()) {
-                Collider2D* c = asCollider(*comp);
+                Collider2D* c = ComponentAs<Collider2D>(*comp);
                 if (!c || !c->alive() || c->queryMark_ == mark || c->world_ != this) continue;
                 c->queryMark_ = mark;
                 if (c->fixtures_.empty()) continue;

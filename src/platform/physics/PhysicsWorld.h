@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
-#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -183,10 +182,6 @@ class PhysicsWorld : public SceneSystem {
     /// queries, which only see the outline.
     std::vector<Collider2D*> outlines_;
     mutable std::uint64_t queryMark_ = 0;
-    // Component types already seen by the named-object queries, and whether each is a
-    // collider: one dynamic_cast per type instead of one per component per query.
-    mutable std::vector<std::pair<const std::type_info*, bool>> colliderTypes_;
-    Collider2D* asCollider(Component& comp) const;
 
     /// The colliders of the objects in one set of name lists, binned in a uniform grid, so
     /// that a named-object circle query tests only the colliders in the cells it covers.
