@@ -368,9 +368,13 @@ struct SdlDrawer::Impl {
         int px = std::clamp(static_cast<int>(std::lround(t.pixelSize)), kMinFontPx, kMaxFontPx);
         int wrapW = t.wrap ? std::max(1, static_cast<int>(t.rect.width)) : 0;
         int align = wrapAlignOf(t.alignment);
+        // Rendered in its own colour: a software copy that tints each pixel costs more than
+        // one that only blends, and a label's colour seldom changes.
         std::string key = t.text;
         key += '\x1f';
-        key += std::to_string(px) + ':' + std::to_string(wrapW) + ':' + std::to_string(align);
+        key += std::to_string(px) + ':' + std::to_string(wrapW) + ':' + std::to_string(align) +
+               ':' + std::to_string(t.color.r) + ':' + std::to_string(t.color.g) + ':' +
+               std::to_string(t.color.b);
         RenderedText* rt = nullptr;
         if (auto it = texts.find(key); it != texts.end()) {
             rt = &it->second;
@@ -378,9 +382,9 @@ struct SdlDrawer::Impl {
             TTF_Font* f = font(px);
             if (!f) return;
             TTF_SetFontWrappedAlign(f, align);
-            // Rendered white and tinted at draw time, so one cached picture serves any colour.
             SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(
-                f, t.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapW));
+                f, t.text.c_str(), SDL_Color{t.color.r, t.color.g, t.color.b, 255},
+                static_cast<Uint32>(wrapW));
             if (!s) return;  // e.g. only spaces
             SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, s);
             RenderedText nt{tex, s->w, s->h, frame};
@@ -420,7 +424,6 @@ struct SdlDrawer::Impl {
             default:
                 break;
         }
-        SDL_SetTextureColorMod(rt->texture, t.color.r, t.color.g, t.color.b);
         SDL_SetTextureAlphaMod(rt->texture, t.color.a);
         SDL_FRect dst{std::round(x), std::round(y), fw, fh};
         copyText(rt->texture, dst);
