@@ -21,6 +21,17 @@ Engine* gEngine = nullptr;
 std::mutex& gQueueMutex = *new std::mutex;
 std::vector<std::function<void()>>& gQueue = *new std::vector<std::function<void()>>;
 
+/// Runs what other threads handed over for the main thread; false when there was nothing.
+bool runQueued() {
+    std::vector<std::function<void()>> q;
+    {
+        std::lock_guard l(gQueueMutex);
+        q.swap(gQueue);
+    }
+    for (auto& fn : q) fn();
+    return !q.empty();
+}
+
 std::map<std::string, SceneBuilder>& registry() {
     static std::map<std::string, SceneBuilder> r;
     return r;
@@ -120,15 +131,10 @@ Engine::~Engine() {
     // scene is there for their handlers; their coroutines unwind and free themselves. A
     // handler may start another request; a few rounds see those off too.
     for (int round = 0; gEngine == this && round < 4; ++round) {
-        std::vector<std::function<void()>> q;
-        {
-            std::lock_guard l(gQueueMutex);
-            q.swap(gQueue);
-        }
         auto parked = std::move(parked_);
         parked_.clear();
-        if (q.empty() && parked.empty()) break;
-        for (auto& fn : q) fn();
+        const bool ran = runQueued();
+        if (!ran && parked.empty()) break;
         for (auto& [state, cancel] : parked) cancel();
     }
     parked_.clear();
@@ -207,12 +213,7 @@ void Engine::ResumeAfterRealtime(std::coroutine_handle<> h, int ms) {
 }
 
 void Engine::drainMainQueue() {
-    std::vector<std::function<void()>> q;
-    {
-        std::lock_guard l(gQueueMutex);
-        q.swap(gQueue);
-    }
-    for (auto& fn : q) fn();
+    runQueued();
     while (!timers_.empty() && timers_.begin()->first <= Time::unscaledTime) {
         auto h = timers_.begin()->second;
         timers_.erase(timers_.begin());

@@ -189,8 +189,7 @@ void PhysicsWorld::OnObjectsGoing(const std::vector<GameObject*>& objs) {
                 box.Combine(a);
                 any = true;
             }
-        return any && std::isfinite(box.lowerBound.x) && std::isfinite(box.lowerBound.y) &&
-               std::isfinite(box.upperBound.x) && std::isfinite(box.upperBound.y);
+        return any && box.IsValid();
     };
     float bottom = 0;
     for (const b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
@@ -738,15 +737,11 @@ void PhysicsWorld::buildNamedGrid(NamedGrid& g, float radius) const {
     g.found.assign(words, 0);
     g.wide.clear();
 
-    // The cells span the finite boxes; a box with anything else in it is tested always.
-    auto finite = [](const b2AABB& b) {
-        return std::isfinite(b.lowerBound.x) && std::isfinite(b.lowerBound.y) &&
-               std::isfinite(b.upperBound.x) && std::isfinite(b.upperBound.y);
-    };
+    // The cells span the finite boxes (Box2D's valid ones); any other is tested always.
     double lx = 0, ly = 0, hx = 0, hy = 0, extent = 0;
     std::size_t boxed = 0;
     for (const auto& e : g.entries) {
-        if (!finite(e.box)) continue;
+        if (!e.box.IsValid()) continue;
         const b2AABB& b = e.box;
         if (boxed == 0) {
             lx = b.lowerBound.x, ly = b.lowerBound.y, hx = b.upperBound.x, hy = b.upperBound.y;
@@ -786,7 +781,7 @@ void PhysicsWorld::buildNamedGrid(NamedGrid& g, float radius) const {
         const b2AABB& b = g.entries[i].box;
         Span& sp = spans[i];
         sp = {0, -1, 0, -1};
-        if (!finite(b)) {
+        if (!b.IsValid()) {
             g.wide.push_back(static_cast<std::uint32_t>(i));
             continue;
         }
