@@ -7,7 +7,14 @@ using namespace kestrel;
 
 void Rigidbody2DExt::AddExplosionForce(Rigidbody2D& body, float explosionForce,
                                        Vector3 explosionPosition, float explosionRadius) {
-    const Vector3 v = body.transform().position() - explosionPosition;
+    AddExplosionForceAt(body, body.transform().position(), explosionForce, explosionPosition,
+                        explosionRadius);
+}
+
+void Rigidbody2DExt::AddExplosionForceAt(Rigidbody2D& body, Vector3 bodyPosition,
+                                         float explosionForce, Vector3 explosionPosition,
+                                         float explosionRadius) {
+    const Vector3 v = bodyPosition - explosionPosition;
     const float m = std::sqrt(v.z * v.z + (v.x * v.x + v.y * v.y));
     // At the centre there is no direction: a zero or non-finite force must not reach the body.
     if (!(m > 0.00001f)) return;

@@ -17,4 +17,8 @@ class Rigidbody2DExt {
     /// and NaN included). `explosionRadius` must be greater than 0.
     static void AddExplosionForce(kestrel::Rigidbody2D& body, float explosionForce,
                                   kestrel::Vector3 explosionPosition, float explosionRadius);
+    /// The same, with the body's world position already known.
+    static void AddExplosionForceAt(kestrel::Rigidbody2D& body, kestrel::Vector3 bodyPosition,
+                                    float explosionForce, kestrel::Vector3 explosionPosition,
+                                    float explosionRadius);
 };

@@ -236,6 +236,8 @@ void Collider2D::OnTransformChanged(Transform& t, int changes) {
         if (poseDiffers(p.x, builtPose_.x) || poseDiffers(p.y, builtPose_.y) ||
             poseDiffers(p.angle, builtPose_.angle))
             rebuild();
+        else if (namedGridded_)
+            world_->namedShapesChanged();  // the grid keeps the object's position, z too
     }
 }
 

@@ -52,6 +52,17 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAmong(
              : std::vector<Collider2D*>{};
 }
 
+std::vector<CircleHit> Physics2D::OverlapCircleAmongHits(
+    Vector2 point, float radius, std::initializer_list<const std::vector<GameObject*>*> objects,
+    int layerMask) {
+    bool any = false;
+    for (auto* list : objects) any = any || (list && !list->empty());
+    if (!any) return {};
+    PhysicsWorld* w = runningWorld();
+    return w ? w->OverlapCircleAmongHits(point, radius, layerMask, objects)
+             : std::vector<CircleHit>{};
+}
+
 Collider2D* Physics2D::OverlapCircle(Vector2 point, float radius, int layerMask) {
     auto all = OverlapCircleAll(point, radius, layerMask);
     return all.empty() ? nullptr : all.front();

@@ -9,6 +9,20 @@ namespace kestrel {
 
 class Collider2D;
 class GameObject;
+class Rigidbody2D;
+
+/// A collider a named-object circle query found, with what area routines ask of it, as it
+/// stood when the step's grid was built: the grid is built again after any move by hand,
+/// new or lost shape, or lost or added body, so these are the values of the moment.
+struct CircleHit {
+    Collider2D* collider;
+    GameObject* object;
+    /// The body the collider is attached to (ask `alive()` before use: a body destroyed
+    /// since keeps its place until the frame ends).
+    Rigidbody2D* attached;
+    /// The object's world position.
+    Vector3 position;
+};
 
 class Physics2D {
   public:
@@ -33,6 +47,10 @@ class Physics2D {
     /// full query filtered afterwards, at the cost of the listed objects near the circle
     /// only (the world bins them once per physics step). Empty at once when the lists are.
     static std::vector<Collider2D*> OverlapCircleAmong(
+        Vector2 point, float radius, std::initializer_list<const std::vector<GameObject*>*> objects,
+        int layerMask = DefaultRaycastLayers);
+    /// OverlapCircleAmong's colliders, in its order, each with what the world knows of it.
+    static std::vector<CircleHit> OverlapCircleAmongHits(
         Vector2 point, float radius, std::initializer_list<const std::vector<GameObject*>*> objects,
         int layerMask = DefaultRaycastLayers);
     /// The first collider (in the order above) that overlaps the circle, or nullptr.

@@ -626,8 +626,8 @@ struct PhysicsWorld::NamedGrid {
     /// box around all its shapes.
     struct Entry {
         b2AABB box;
-        Collider2D* collider;
-        GameObject* object;
+        /// Collider, object, attached body and the object's position.
+        CircleHit hit;
         /// One shape of one child, so the box is that shape's own.
         bool simple;
     };
@@ -640,8 +640,9 @@ struct PhysicsWorld::NamedGrid {
     std::vector<std::uint32_t> cellStart, cellItems;
     /// Entries too large (or too far out) for the cells: every query tests them.
     std::vector<std::uint32_t> wide;
-    /// Per query: entries already tested, and those that hit.
+    /// Per query: entries already tested, and those that hit (`hits` of them).
     std::vector<std::uint64_t> tested, found;
+    std::size_t hits = 0;
 
     bool fresh(std::uint64_t s, std::uint64_t e) const {
         if (!built || step != s || epoch != e) return false;
@@ -705,6 +706,8 @@ void PhysicsWorld::buildNamedGrid(NamedGrid& g, float radius) const {
                 if (c->fixtures_.empty()) continue;
                 c->namedGridded_ = true;
                 b2AABB box;
+                box.lowerBound.SetZero();
+                box.upperBound.SetZero();
                 bool first = true;
                 int children = 0;
                 for (const b2Fixture* f : c->fixtures_) {
@@ -722,7 +725,11 @@ void PhysicsWorld::buildNamedGrid(NamedGrid& g, float radius) const {
                     }
                 }
                 if (first) continue;
-                keyed.push_back({o->serial(), c->id_, {box, c, o, children == 1}});
+                keyed.push_back({o->serial(),
+                                 c->id_,
+                                 {box,
+                                  {c, o, c->attachedRigidbody(), o->transform().position()},
+                                  children == 1}});
             }
         }
     }
@@ -810,17 +817,17 @@ void PhysicsWorld::buildNamedGrid(NamedGrid& g, float radius) const {
     }
 }
 
-std::vector<Collider2D*> PhysicsWorld::OverlapCircleAmong(
+PhysicsWorld::NamedGrid* PhysicsWorld::findAmong(
     Vector2 point, float radius, int layerMask,
     std::initializer_list<const std::vector<GameObject*>*> objects) const {
-    std::vector<Collider2D*> out;
-    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(radius)) return out;
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(radius))
+        return nullptr;
     bool any = false;
     for (auto* list : objects) any = any || (list && !list->empty());
-    if (!any) return out;
+    if (!any) return nullptr;
     radius = std::max(radius, 0.f);
     NamedGrid& g = namedGrid(objects, radius);
-    if (g.entries.empty()) return out;
+    if (g.entries.empty()) return nullptr;
 
     const b2Vec2 centre = ToB2(point);
     b2AABB box;
@@ -835,8 +842,8 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircleAmong(
         // decides at once, and wholly inside it does so for a collider of one plain shape.
         const int side = circleAgainstBox(e.box, centre, radius);
         if (side < 0) return;
-        const Collider2D& c = *e.collider;
-        const GameObject& o = *e.object;
+        const Collider2D& c = *e.hit.collider;
+        const GameObject& o = *e.hit.object;
         if (!c.alive() || !live(o) || !inMask(o.layer, layerMask)) return;
         if ((side > 0 && e.simple) || circleHits(c, point, radius)) {
             g.found[i >> 6] |= std::uint64_t{1} << (i & 63);
@@ -861,13 +868,40 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircleAmong(
             }
         }
     for (std::uint32_t i : g.wide) consider(i);
+    g.hits = hits;
+    return &g;
+}
 
-    // The entries are in (serial, id) order, so the hits come out sorted.
-    out.reserve(hits);
+namespace {
+/// Calls `fn` on each entry the last query found, in entry order: (serial, id), the order
+/// the queries promise.
+template <class Grid, class F>
+void eachFound(const Grid& g, F&& fn) {
     for (std::size_t w = 0; w < g.found.size(); ++w)
         for (std::uint64_t bits = g.found[w]; bits; bits &= bits - 1)
-            out.push_back(
-                g.entries[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))].collider);
+            fn(g.entries[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))]);
+}
+}  // namespace
+
+std::vector<Collider2D*> PhysicsWorld::OverlapCircleAmong(
+    Vector2 point, float radius, int layerMask,
+    std::initializer_list<const std::vector<GameObject*>*> objects) const {
+    std::vector<Collider2D*> out;
+    const NamedGrid* g = findAmong(point, radius, layerMask, objects);
+    if (!g) return out;
+    out.reserve(g->hits);
+    eachFound(*g, [&](const NamedGrid::Entry& e) { out.push_back(e.hit.collider); });
+    return out;
+}
+
+std::vector<CircleHit> PhysicsWorld::OverlapCircleAmongHits(
+    Vector2 point, float radius, int layerMask,
+    std::initializer_list<const std::vector<GameObject*>*> objects) const {
+    std::vector<CircleHit> out;
+    const NamedGrid* g = findAmong(point, radius, layerMask, objects);
+    if (!g) return out;
+    out.reserve(g->hits);
+    eachFound(*g, [&](const NamedGrid::Entry& e) { out.push_back(e.hit); });
     return out;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collision2D.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/physics/ContactPoint2D.h"
 
 class b2World;
@@ -77,6 +78,10 @@ class PhysicsWorld : public SceneSystem {
     std::vector<Collider2D*> OverlapCircleAll(Vector2 point, float radius, int layerMask) const;
     /// See Physics2D::OverlapCircleAmong.
     std::vector<Collider2D*> OverlapCircleAmong(
+        Vector2 point, float radius, int layerMask,
+        std::initializer_list<const std::vector<GameObject*>*> objects) const;
+    /// OverlapCircleAmong's hits, in its order, with what the grid knows of each.
+    std::vector<CircleHit> OverlapCircleAmongHits(
         Vector2 point, float radius, int layerMask,
         std::initializer_list<const std::vector<GameObject*>*> objects) const;
     /// See Physics2D::OverlapPoint.
@@ -195,6 +200,10 @@ class PhysicsWorld : public SceneSystem {
     NamedGrid& namedGrid(std::initializer_list<const std::vector<GameObject*>*> objects,
                          float radius) const;
     void buildNamedGrid(NamedGrid& g, float radius) const;
+    /// Marks in the grid's `found` the entries that OverlapCircleAmong returns; null when
+    /// there is nothing to look at.
+    NamedGrid* findAmong(Vector2 point, float radius, int layerMask,
+                         std::initializer_list<const std::vector<GameObject*>*> objects) const;
     /// The exact test of OverlapCircleAmong on one collider.
     static bool circleHits(const Collider2D& c, Vector2 point, float radius);
 

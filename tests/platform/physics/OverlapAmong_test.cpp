@@ -116,6 +116,11 @@ TEST_F(OverlapAmongTest, SeesEveryChangeMadeBetweenSteps) {
     poly.useChain = true;
     poly.SetPoints({{-1, -0.5f}, {1, -0.5f}, {1, 0.5f}, {-1, 0.5f}});
     ring.transform().SetPosition({3, 7, 0});
+    GameObject& parent = Box({-2, 4});
+    parent.name = "grass(Clone)";
+    GameObject& child = scene().CreateGameObject("metal(Clone) part", &parent);
+    child.transform().SetLocalPosition({0.3f, 0, 0});
+    child.AddComponent<BoxCollider2D>().size = Vector2{0.2f, 0.2f};
     Step(2);
 
     Scene& s = scene();
@@ -127,9 +132,24 @@ TEST_F(OverlapAmongTest, SeesEveryChangeMadeBetweenSteps) {
             Vector2 p{next() * 14 - 7, next() * 9 - 1};
             // Mostly the magnets' radius, sometimes none, sometimes all the world.
             float r = q == 0 ? 0.f : q == 1 ? 1e6f : next() * 6;
-            EXPECT_EQ(Physics2D::OverlapCircleAmong(p, r, {&metal, &magnets}),
-                      filtered(p, r, "metal(Clone)", "magnet(Clone)"))
+            const auto want = filtered(p, r, "metal(Clone)", "magnet(Clone)");
+            EXPECT_EQ(Physics2D::OverlapCircleAmong(p, r, {&metal, &magnets}), want)
                 << what << " at " << p.x << "," << p.y << " r " << r;
+            // The same hits with what the world knows of them: as the objects stand now.
+            std::vector<Collider2D*> got;
+            for (const CircleHit& h : Physics2D::OverlapCircleAmongHits(p, r, {&metal, &magnets})) {
+                got.push_back(h.collider);
+                EXPECT_EQ(h.object, &h.collider->gameObject()) << what;
+                const Vector3 at = h.object->transform().position();
+                EXPECT_TRUE(h.position.x == at.x && h.position.y == at.y && h.position.z == at.z)
+                    << what << ": " << h.object->name << " at " << at.x << "," << at.y << ","
+                    << at.z << ", the hit says " << h.position.x << "," << h.position.y << ","
+                    << h.position.z;
+                EXPECT_EQ(h.attached && h.attached->alive() ? h.attached : nullptr,
+                          h.collider->attachedRigidbody())
+                    << what << ": " << h.object->name;
+            }
+            EXPECT_EQ(got, want) << what;
             EXPECT_EQ(Physics2D::OverlapCircleAmong(p, r, {&magnets, nullptr}),
                       filtered(p, r, "magnet(Clone)", nullptr))
                 << what << " at " << p.x << "," << p.y << " r " << r;
@@ -209,6 +229,16 @@ TEST_F(OverlapAmongTest, SeesEveryChangeMadeBetweenSteps) {
             ring.transform().SetPosition({-3, 2, 0});
             check("outline moved");
         }
+        // A listed child riding its parent's body, moved in depth only: its shapes stay.
+        child.transform().SetLocalPosition({0.3f, 0, static_cast<float>(frame % 4)});
+        check("child moved in depth");
+        // A body taken off a listed object: its collider stays, on a body of its own.
+        if (frame % 4 == 2)
+            if (GameObject* o = pick("metal(Clone)"))
+                if (auto* rb = o->GetComponent<Rigidbody2D>()) {
+                    s.Destroy(*rb);
+                    check("body destroyed");
+                }
         Step(1);
     }
     EXPECT_GT(checked, 300);
