@@ -177,6 +177,8 @@ void Collider2D::buildFixtures() {
 }
 
 void Collider2D::forgetFixtures() {
+    // The named grid keeps fixtures of its own colliders.
+    if (namedGridded_ && !fixtures_.empty()) world_->namedShapesChanged();
     if (registeredOutline_) {
         auto& list = world_->outlines_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
@@ -186,6 +188,7 @@ void Collider2D::forgetFixtures() {
 }
 
 void Collider2D::destroyFixtures() {
+    if (namedGridded_ && !fixtures_.empty()) world_->namedShapesChanged();
     if (registeredOutline_) {
         auto& list = world_->outlines_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());

@@ -628,8 +628,8 @@ struct PhysicsWorld::NamedGrid {
         b2AABB box;
         /// Collider, object, attached body and the object's position.
         CircleHit hit;
-        /// One shape of one child, so the box is that shape's own.
-        bool simple;
+        /// One shape of one child (not an outline), so the box is that shape's own.
+        const b2Fixture* simple;
     };
     std::vector<Entry> entries;
     /// Cells of `cell` world units from `origin`, `cols` by `rows`; cellStart[k] ..
@@ -725,11 +725,12 @@ void PhysicsWorld::buildNamedGrid(NamedGrid& g, float radius) const {
                     }
                 }
                 if (first) continue;
-                keyed.push_back({o->serial(),
-                                 c->id_,
-                                 {box,
-                                  {c, o, c->attachedRigidbody(), o->transform().position()},
-                                  children == 1}});
+                keyed.push_back(
+                    {o->serial(),
+                     c->id_,
+                     {box,
+                      {c, o, c->attachedRigidbody(), o->transform().position()},
+                      children == 1 && !c->registeredOutline_ ? c->fixtures_.front() : nullptr}});
             }
         }
     }
@@ -845,7 +846,14 @@ PhysicsWorld::NamedGrid* PhysicsWorld::findAmong(
         const Collider2D& c = *e.hit.collider;
         const GameObject& o = *e.hit.object;
         if (!c.alive() || !live(o) || !inMask(o.layer, layerMask)) return;
-        if ((side > 0 && e.simple) || circleHits(c, point, radius)) {
+        // A single shape needs only its own exact test, as circleHits would make it.
+        const bool hit =
+            !e.simple  ? circleHits(c, point, radius)
+            : side > 0 ? true
+                       : b2TestOverlap(e.box, box) &&
+                             circleTouches(*e.simple->GetShape(), 0,
+                                           e.simple->GetBody()->GetTransform(), centre, radius);
+        if (hit) {
             g.found[i >> 6] |= std::uint64_t{1} << (i & 63);
             ++hits;
         }
