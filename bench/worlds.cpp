@@ -13,10 +13,12 @@
 // it, at 2,500 and 5,000 blocks only; a settled figure with awake_bodies above zero is the
 // frame after that bound, not after sleep.
 //
-// The mix places, in turn, every block kind that stays where it lands and fits the wall's
+// The mix (mix 1) places, in turn, every block kind that stays where it lands and fits the wall's
 // 0.34 grid (boxes and balls 0.32 across): plain blocks, the heavy and light ones, bouncy
 // ones, glue, the custom block, metal and magnets. Explosives, tools, fields that push
 // forever, copiers and infections are left out: they would change the world being timed.
+// Mix 2 is the same without metal and magnets, timed as grass is; mixed worlds also report
+// the forces their magnets and metal must add in a step (forces_per_step).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,8 +26,12 @@
 #include <vector>
 
 #include "Scripts/GameEngine.h"
+#include "Scripts/Rigidbody2DExt.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "support/game/SandboxHarness.h"
 
 using namespace kestrel;
@@ -40,6 +46,9 @@ double median(std::vector<double> v) {
 const int kGrass[] = {0};
 // grass, sand, metal, unobtanium, ioncube, bump, magnet, glue, Custom, nospin, bouncingball
 const int kMix[] = {0, 1, 2, 3, 4, 7, 29, 34, 35, 39, 30};
+// The same without metal and magnets (mix 2): the forces between them are most of a mixed
+// world's own work, and this shows what the rest costs.
+const int kMixUnpulled[] = {0, 1, 3, 4, 7, 34, 35, 39, 30};
 
 struct Frames {
     std::vector<double> total, inside;
@@ -48,6 +57,26 @@ struct Frames {
         inside.push_back(in);
     }
 };
+
+/// The forces the magnets and metal blocks must add in the next step: each magnet acts on
+/// every metal block and magnet within 6 units but itself, each metal block on every magnet.
+double forcesPerStep(Scene& scene) {
+    const auto& metal = scene.ObjectsNamedWith("metal(Clone)");
+    const auto& magnets = scene.ObjectsNamedWith("magnet(Clone)");
+    double n = 0;
+    auto count = [&](const std::vector<GameObject*>& from,
+                     std::initializer_list<const std::vector<GameObject*>*> to) {
+        for (GameObject* o : from) {
+            if (o->destroyed() || !o->CompareTag("block")) continue;
+            const Vector3 p = o->transform().position();
+            for (Collider2D* c : Physics2D::OverlapCircleAmong({p.x, p.y}, 6, to))
+                if (&c->gameObject() != o) ++n;
+        }
+    };
+    count(magnets, {&metal, &magnets});
+    count(metal, {&magnets, nullptr});
+    return n;
+}
 
 void stepTimed(testing::SandboxGame& g, PhysicsWorld* physics, Frames& f) {
     auto t0 = std::chrono::steady_clock::now();
@@ -68,7 +97,8 @@ void report(benchmark::State& state, const char* what, const Frames& f) {
 
 void BM_World(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    const bool mix = state.range(1) != 0;
+    // Magnets keep a wall of the full mix stirring for ever: it gets the short timing.
+    const bool mix = state.range(1) == 1;
     for (auto _ : state) {
         testing::SandboxWorld g;
         GameEngine& w = g.world();
@@ -76,7 +106,9 @@ void BM_World(benchmark::State& state) {
         Time::timeScale = 0;  // place first, then let go
         const int cols = 100;
         for (int i = 0; i < count; ++i) {
-            w.item = mix ? kMix[i % std::size(kMix)] : kGrass[0];
+            w.item = state.range(1) == 2 ? kMixUnpulled[i % std::size(kMixUnpulled)]
+                     : mix               ? kMix[i % std::size(kMix)]
+                                         : kGrass[0];
             w.SpawnBlock(g.Spot(-17.f + (i % cols) * 0.34f, -2.3f + (i / cols) * 0.34f));
         }
         g.Step();
@@ -86,6 +118,7 @@ void BM_World(benchmark::State& state) {
         Frames moving, settled;
         const int movingFrames = mix ? 50 : 150;
         for (int i = 0; i < movingFrames; ++i) stepTimed(g, physics, moving);
+        const double movingForces = mix ? forcesPerStep(g.scene()) : 0;
         int frames = movingFrames;
         const int limit = (mix ? 2 : 120) * 50;
         std::vector<GameObject*> blocks = g.scene().FindGameObjectsWithTag("block");
@@ -108,6 +141,10 @@ void BM_World(benchmark::State& state) {
         for (int i = 0, n = mix ? 25 : 100; i < n; ++i) stepTimed(g, physics, settled);
 
         state.counters["blocks"] = static_cast<double>(g.scene().CountWithTag("block"));
+        if (mix) {
+            state.counters["moving_forces_per_step"] = movingForces;
+            state.counters["settled_forces_per_step"] = forcesPerStep(g.scene());
+        }
         report(state, "moving", moving);
         report(state, "settled", settled);
         state.counters["asleep_after_s"] = asleep ? frames * 0.02 : -1;
@@ -118,9 +155,49 @@ void BM_World(benchmark::State& state) {
 BENCHMARK(BM_World)
     ->ArgNames({"blocks", "mix"})
     ->ArgsProduct({{2500, 5000, 10000}, {0}})
-    ->ArgsProduct({{2500, 5000}, {1}})
+    ->ArgsProduct({{2500, 5000}, {1, 2}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+/// The least a magnet's force can cost: the force rule itself on bodies of a real world,
+/// with the positions and bodies already in an array and no query or filter at all. The
+/// mixed worlds' forces per step times this is the floor of their magnets' work.
+void BM_ForceFloor(benchmark::State& state) {
+    testing::SandboxWorld g;
+    GameEngine& w = g.world();
+    w.Gamemode = GameEngine::BlockMode;
+    Time::timeScale = 0;
+    for (int i = 0; i < 1000; ++i) {
+        w.item = 2;  // metal
+        w.SpawnBlock(g.Spot(-17.f + (i % 100) * 0.34f, -2.3f + (i / 100) * 0.34f));
+    }
+    g.Step();
+    struct Target {
+        Rigidbody2D* body;
+        Vector3 at;
+    };
+    std::vector<Target> targets;
+    for (GameObject* o : g.scene().FindGameObjectsWithTag("block"))
+        if (auto* rb = o->GetComponent<Rigidbody2D>())
+            targets.push_back({rb, o->transform().position()});
+    // Every body in turn from 200 centres, as a magnet sees its partners.
+    std::vector<Vector3> centres;
+    for (int i = 0; i < 200; ++i) centres.push_back(targets[(i * 37) % targets.size()].at);
+    double seconds = 0, forces = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (const Vector3& c : centres)
+            for (const Target& t : targets) {
+                const float d = Vector3::Distance(t.at, c);
+                const float f = -200.f / (d > 0.01f ? d : 0.01f);
+                Rigidbody2DExt::AddExplosionForceAt(*t.body, t.at, f, c, 100);
+            }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        forces += static_cast<double>(centres.size() * targets.size());
+    }
+    state.counters["ns_per_force"] = forces > 0 ? seconds / forces * 1e9 : 0;
+}
+BENCHMARK(BM_ForceFloor)->Unit(benchmark::kMillisecond);
 
 /// The per-frame Update calls of a resting grass world: every block carries a script whose
 /// Update returns at once unless the hold tool drags it, asleep or not. Times the scene's
