@@ -1,6 +1,7 @@
 #include "Scripts/AreaForce.h"
 
 #include <string_view>
+#include <utility>
 
 #include "Scripts/Rigidbody2DExt.h"
 #include "platform/core/GameObject.h"
@@ -27,12 +28,20 @@ bool AreaForce::IsSpared(const GameObject& o) {
     return n == "mouse" || n == "mouse(Clone)";
 }
 
+namespace {
+using Named = std::pair<const std::vector<GameObject*>*, const std::vector<GameObject*>*>;
+/// The scene's lists of the objects the row can act on.
+Named namedLists(const AreaRow& row, const GameObject& self) {
+    Scene& scene = self.scene();
+    return {&scene.ObjectsNamedWith(row.onlyNamed[0]),
+            row.onlyNamed[1] ? &scene.ObjectsNamedWith(row.onlyNamed[1]) : nullptr};
+}
+}  // namespace
+
 AreaForce::Hits AreaForce::Query(const AreaRow& row, const GameObject& self) {
     const Vector3 c = self.transform().position();
     if (row.onlyNamed[0]) {
-        Scene& scene = self.scene();
-        const auto* a = &scene.ObjectsNamedWith(row.onlyNamed[0]);
-        const auto* b = row.onlyNamed[1] ? &scene.ObjectsNamedWith(row.onlyNamed[1]) : nullptr;
+        const auto [a, b] = namedLists(row, self);
         return Physics2D::OverlapCircleAmong({c.x, c.y}, row.queryRadius, {a, b});
     }
     return Physics2D::OverlapCircleAll({c.x, c.y}, row.queryRadius);
@@ -124,9 +133,7 @@ void AreaForce::Run(const AreaRow& row, GameObject& self, float mainForce, float
         return;
     }
     const Vector3 centre = self.transform().position();
-    Scene& scene = self.scene();
-    const auto* a = &scene.ObjectsNamedWith(row.onlyNamed[0]);
-    const auto* b = row.onlyNamed[1] ? &scene.ObjectsNamedWith(row.onlyNamed[1]) : nullptr;
+    const auto [a, b] = namedLists(row, self);
     const auto hits =
         Physics2D::OverlapCircleAmongHits({centre.x, centre.y}, row.queryRadius, {a, b});
     for (const auto& h : hits) treatOne(row, self, centre, mainForce, force, GridHit{&h}, nullptr);
