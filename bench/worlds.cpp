@@ -7,18 +7,19 @@
 // minute or more; it sleeps in the first quiet second after its last slip.
 // One 0.02 s physics step per frame, as at 50 steps a second.
 //
-// Mixed walls are slower per frame and never sleep (the magnets keep them stirring, and at
-// 5,000 blocks Box2D's own step takes most of a second a frame once the wall has fallen
-// in), so they time 1 s of moving frames, wait at most 1 s more and time 25 frames after
-// it, at 2,500 and 5,000 blocks only; a settled figure with awake_bodies above zero is the
-// frame after that bound, not after sleep.
+// Mixed walls are slower per frame and do not sleep soon (magnets keep the full mix
+// stirring; glue joints and Box2D's pair search make every mixed frame slow, and at 5,000
+// blocks Box2D's own step takes most of a second a frame once the wall has fallen in), so
+// they time 1 s of moving frames, wait at most 1 s more and time 25 frames after it, at
+// 2,500 and 5,000 blocks only; a settled figure with awake_bodies above zero is the frame
+// after that bound, not after sleep.
 //
-// The mix (mix 1) places, in turn, every block kind that stays where it lands and fits the wall's
-// 0.34 grid (boxes and balls 0.32 across): plain blocks, the heavy and light ones, bouncy
-// ones, glue, the custom block, metal and magnets. Explosives, tools, fields that push
-// forever, copiers and infections are left out: they would change the world being timed.
-// Mix 2 is the same without metal and magnets, timed as grass is; mixed worlds also report
-// the forces their magnets and metal must add in a step (forces_per_step).
+// The full mix (mix 1) places, in turn, every block kind that stays where it lands and fits
+// the wall's 0.34 grid (boxes and balls 0.32 across): plain blocks, the heavy and light
+// ones, bouncy ones, glue, the custom block, metal and magnets. Explosives, tools, fields
+// that push forever, copiers and infections are left out: they would change the world
+// being timed. Mix 2 is the same without metal and magnets. Mix 1 also reports the forces
+// its magnets and metal must add in a step (forces_per_step).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -97,8 +98,8 @@ void report(benchmark::State& state, const char* what, const Frames& f) {
 
 void BM_World(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    // Magnets keep a wall of the full mix stirring for ever: it gets the short timing.
-    const bool mix = state.range(1) == 1;
+    const bool mix = state.range(1) != 0;
+    const bool pulled = state.range(1) == 1;
     for (auto _ : state) {
         testing::SandboxWorld g;
         GameEngine& w = g.world();
@@ -118,7 +119,7 @@ void BM_World(benchmark::State& state) {
         Frames moving, settled;
         const int movingFrames = mix ? 50 : 150;
         for (int i = 0; i < movingFrames; ++i) stepTimed(g, physics, moving);
-        const double movingForces = mix ? forcesPerStep(g.scene()) : 0;
+        const double movingForces = pulled ? forcesPerStep(g.scene()) : 0;
         int frames = movingFrames;
         const int limit = (mix ? 2 : 120) * 50;
         std::vector<GameObject*> blocks = g.scene().FindGameObjectsWithTag("block");
@@ -141,7 +142,7 @@ void BM_World(benchmark::State& state) {
         for (int i = 0, n = mix ? 25 : 100; i < n; ++i) stepTimed(g, physics, settled);
 
         state.counters["blocks"] = static_cast<double>(g.scene().CountWithTag("block"));
-        if (mix) {
+        if (pulled) {
             state.counters["moving_forces_per_step"] = movingForces;
             state.counters["settled_forces_per_step"] = forcesPerStep(g.scene());
         }
