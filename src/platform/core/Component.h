@@ -47,12 +47,22 @@ class Component : public Object {
     virtual void Update() { noUpdate_ = true; }
     virtual void FixedUpdate() { noFixedUpdate_ = true; }
     virtual void OnDestroy() {}
-    /// Contact begin / end with another collider; dispatched after the physics step.
-    virtual void OnCollisionEnter2D(const Collision2D&) {}
-    virtual void OnCollisionExit2D(const Collision2D&) {}
+    /// Contact begin / end with another collider; dispatched after the physics step. As
+    /// with Update, a class that does not override one is called once and then passed over
+    /// (an override must not call these).
+    virtual void OnCollisionEnter2D(const Collision2D&) { unheard_ |= kUnheardEnter; }
+    virtual void OnCollisionExit2D(const Collision2D&) { unheard_ |= kUnheardExit; }
     /// Every physics step for each collider overlapping a trigger of this object.
-    virtual void OnTriggerStay2D(Collider2D&) {}
-    virtual void OnTriggerEnter2D(Collider2D&) {}
+    virtual void OnTriggerStay2D(Collider2D&) { unheard_ |= kUnheardTriggerStay; }
+    virtual void OnTriggerEnter2D(Collider2D&) { unheard_ |= kUnheardTriggerEnter; }
+    /// The contact hooks above this component's class leaves as they are.
+    enum : std::uint8_t {
+        kUnheardEnter = 1,
+        kUnheardExit = 2,
+        kUnheardTriggerStay = 4,
+        kUnheardTriggerEnter = 8,
+    };
+    bool Unheard(std::uint8_t hook) const { return (unheard_ & hook) != 0; }
     /// A pointer press began / ended on one of this object's colliders.
     virtual void OnMouseDown() {}
     virtual void OnMouseUp() {}
@@ -97,6 +107,7 @@ class Component : public Object {
     bool awoken_ = false;
     bool noUpdate_ = false;
     bool noFixedUpdate_ = false;
+    std::uint8_t unheard_ = 0;
     mutable std::uint32_t classNumber_ = 0;  // 1 + classNumber() once asked
 };
 

@@ -41,26 +41,29 @@ bool inMask(int layer, int mask) {
     return layer >= 0 && layer < 32 && ((static_cast<unsigned>(mask) >> layer) & 1u);
 }
 
-/// Calls `fn` on each live component of `go`, re-checking before every call because a call
-/// may destroy or deactivate the object, or add components to it.
+/// Calls `fn` on each live component of `go` whose class hears `hook` (0: every one),
+/// re-checking the object after every call because a call may destroy or deactivate it,
+/// or add components to it.
 template <class F>
-void forEachComponent(GameObject& go, F&& fn) {
+void forEachComponent(GameObject& go, F&& fn, std::uint8_t hook = 0) {
+    if (!live(go)) return;
     for (size_t i = 0; i < go.components().size(); ++i) {
-        if (!live(go)) return;
         Component* c = go.components()[i].get();
-        if (c->alive()) fn(*c);
+        if (!c->alive() || c->Unheard(hook)) continue;
+        fn(*c);
+        if (!live(go)) return;
     }
 }
 
 /// Calls `fn` on the collider's object and, when the collider sits on a child, on the
 /// object that carries its body.
 template <class F>
-void forEachReceiver(Collider2D& self, F&& fn) {
+void forEachReceiver(Collider2D& self, std::uint8_t hook, F&& fn) {
     GameObject& go = self.gameObject();
-    forEachComponent(go, fn);
+    forEachComponent(go, fn, hook);
     Rigidbody2D* rb = self.attachedRigidbody();
     if (rb && &rb->gameObject() != &go && live(rb->gameObject()))
-        forEachComponent(rb->gameObject(), fn);
+        forEachComponent(rb->gameObject(), fn, hook);
 }
 
 /// Distance test of a circle against one child of a shape, on the shapes' cores (a polygon's
@@ -409,9 +412,11 @@ void PhysicsWorld::deliver(const Event& e) {
             break;
         case EventKind::TriggerEnter:
             if (!live(a) || !live(b)) return;
-            forEachReceiver(a, [&](Component& c) { c.OnTriggerEnter2D(b); });
+            forEachReceiver(a, Component::kUnheardTriggerEnter,
+                            [&](Component& c) { c.OnTriggerEnter2D(b); });
             if (!live(a) || !live(b)) return;
-            forEachReceiver(b, [&](Component& c) { c.OnTriggerEnter2D(a); });
+            forEachReceiver(b, Component::kUnheardTriggerEnter,
+                            [&](Component& c) { c.OnTriggerEnter2D(a); });
             break;
     }
 }
@@ -435,9 +440,11 @@ void PhysicsWorld::sendCollision(Collider2D& self, Collider2D& other, const Even
     col.contactCount = static_cast<int>(col.contacts.size());
     col.relativeVelocity = selfIsA ? e.relativeVelocity : -e.relativeVelocity;
     if (enter)
-        forEachReceiver(self, [&](Component& c) { c.OnCollisionEnter2D(col); });
+        forEachReceiver(self, Component::kUnheardEnter,
+                        [&](Component& c) { c.OnCollisionEnter2D(col); });
     else
-        forEachReceiver(self, [&](Component& c) { c.OnCollisionExit2D(col); });
+        forEachReceiver(self, Component::kUnheardExit,
+                        [&](Component& c) { c.OnCollisionExit2D(col); });
 }
 
 void PhysicsWorld::dispatchTriggerStays() {
@@ -447,9 +454,11 @@ void PhysicsWorld::dispatchTriggerStays() {
     triggerScratch_.assign(triggerPairs_.begin(), triggerPairs_.end());
     for (const TriggerPair& p : triggerScratch_) {
         if (!live(*p.a) || !live(*p.b)) continue;
-        forEachReceiver(*p.a, [&](Component& c) { c.OnTriggerStay2D(*p.b); });
+        forEachReceiver(*p.a, Component::kUnheardTriggerStay,
+                        [&](Component& c) { c.OnTriggerStay2D(*p.b); });
         if (!live(*p.a) || !live(*p.b)) continue;
-        forEachReceiver(*p.b, [&](Component& c) { c.OnTriggerStay2D(*p.a); });
+        forEachReceiver(*p.b, Component::kUnheardTriggerStay,
+                        [&](Component& c) { c.OnTriggerStay2D(*p.a); });
     }
 }
 
