@@ -41,13 +41,20 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 point, float radius
     return w ? w->OverlapCircleAll(point, radius, layerMask) : std::vector<Collider2D*>{};
 }
 
+namespace {
+/// The running world for a named-object query; none when every list is empty, so that such
+/// a query costs nothing.
+PhysicsWorld* worldAmong(std::initializer_list<const std::vector<GameObject*>*> objects) {
+    bool any = false;
+    for (auto* list : objects) any = any || (list && !list->empty());
+    return any ? runningWorld() : nullptr;
+}
+}  // namespace
+
 std::vector<Collider2D*> Physics2D::OverlapCircleAmong(
     Vector2 point, float radius, std::initializer_list<const std::vector<GameObject*>*> objects,
     int layerMask) {
-    bool any = false;
-    for (auto* list : objects) any = any || (list && !list->empty());
-    if (!any) return {};
-    PhysicsWorld* w = runningWorld();
+    PhysicsWorld* w = worldAmong(objects);
     return w ? w->OverlapCircleAmong(point, radius, layerMask, objects)
              : std::vector<Collider2D*>{};
 }
@@ -55,10 +62,7 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAmong(
 std::vector<CircleHit> Physics2D::OverlapCircleAmongHits(
     Vector2 point, float radius, std::initializer_list<const std::vector<GameObject*>*> objects,
     int layerMask) {
-    bool any = false;
-    for (auto* list : objects) any = any || (list && !list->empty());
-    if (!any) return {};
-    PhysicsWorld* w = runningWorld();
+    PhysicsWorld* w = worldAmong(objects);
     return w ? w->OverlapCircleAmongHits(point, radius, layerMask, objects)
              : std::vector<CircleHit>{};
 }
