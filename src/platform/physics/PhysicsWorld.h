@@ -136,6 +136,12 @@ class PhysicsWorld : public SceneSystem {
     /// pairs become contacts now instead of then).
     void proxiesMoved(int n) { movedProxies_ += n; }
     void beforeProxiesGo();
+    /// Clearing nearly the whole world: a fresh Box2D world that holds only what stays
+    /// costs far less than taking thousands of bodies out of the broad phase one by one.
+    /// Only for worlds where everything that stays is static and unjointed (nothing that
+    /// stays has contacts or joint state to carry over); false when the world does not
+    /// qualify, and nothing was changed.
+    bool replaceWorldWithout(const std::vector<GameObject*>& objs);
 
     void registerJoint(Joint2D& j);
     void unregisterJoint(Joint2D& j);
