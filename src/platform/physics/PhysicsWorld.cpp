@@ -368,6 +368,7 @@ bool PhysicsWorld::replaceWorldWithout(const std::vector<GameObject*>& objs) {
     const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
     namedShapesChanged();
     markJointsDirty();
+    ++replacements_;
     return true;
 }
 

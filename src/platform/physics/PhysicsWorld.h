@@ -86,6 +86,8 @@ class PhysicsWorld : public SceneSystem {
     int bodyCount() const;
     int awakeBodyCount() const;
     int jointCount() const;
+    /// Clears that replaced the Box2D world wholesale instead of body by body.
+    std::uint64_t worldReplacements() const { return replacements_; }
     /// Fixed steps run so far.
     std::uint64_t stepCount() const { return steps_; }
     /// Real time spent inside Box2D's own step so far, in seconds (the rest of a frame is the
@@ -166,6 +168,7 @@ class PhysicsWorld : public SceneSystem {
     std::unique_ptr<detail::WorldCallbacks> callbacks_;
     b2Body* anchorBody_ = nullptr;
     std::uint64_t steps_ = 0;
+    std::uint64_t replacements_ = 0;
     double stepSeconds_ = 0;
     int continuousBodies_ = 0;
     SettleRule settle_;
