@@ -27,10 +27,16 @@ struct Outcome {
     std::uint64_t replacements = 0;
 };
 
-std::vector<std::string> namesOf(const std::vector<ContactRecorder::Hit>& hits) {
-    std::vector<std::string> out;
-    for (const auto& h : hits) out.push_back(h.gameObject->name);
-    return out;
+// The other side's name, taken when the callback arrives (a cleared object's memory is gone
+// by the end of the frame).
+void recordNames(ContactRecorder& r, std::vector<std::string>& enters,
+                 std::vector<std::string>& exits) {
+    r.onEnter = [&enters](ContactRecorder&, const Collision2D& c) {
+        enters.push_back(c.gameObject->name);
+    };
+    r.onExit = [&exits](ContactRecorder&, const Collision2D& c) {
+        exits.push_back(c.gameObject->name);
+    };
 }
 
 }  // namespace
@@ -39,17 +45,20 @@ std::vector<std::string> namesOf(const std::vector<ContactRecorder::Hit>& hits) 
 // of a Rigidbody2D, a trigger zone), clears the pile, then drops new blocks onto what stays.
 static Outcome run(ClearingTogetherTest& t, bool together) {
     Scene& s = t.scene();
+    Outcome out;
+    std::vector<std::string> groundEnters, groundExits, shelfEnters, shelfExits, postEnters,
+        postExits;
     GameObject& ground = t.Ground(0, 40);
-    auto& groundRec = ground.AddComponent<ContactRecorder>();
+    recordNames(ground.AddComponent<ContactRecorder>(), groundEnters, groundExits);
     GameObject& shelf = s.CreateGameObject("shelf");
     shelf.transform().SetPosition({6, 1, 0});
     shelf.AddComponent<BoxCollider2D>().size = Vector2{2.f, 0.2f};
-    auto& shelfRec = shelf.AddComponent<ContactRecorder>();
+    recordNames(shelf.AddComponent<ContactRecorder>(), shelfEnters, shelfExits);
     GameObject& post = s.CreateGameObject("post");
     post.transform().SetPosition({2.5f, 1, 0});
     post.AddComponent<Rigidbody2D>().bodyType = RigidbodyType2D::Static;
     post.AddComponent<BoxCollider2D>().size = Vector2{0.3f, 2.f};
-    auto& postRec = post.AddComponent<ContactRecorder>();
+    recordNames(post.AddComponent<ContactRecorder>(), postEnters, postExits);
     GameObject& zone = s.CreateGameObject("zone");
     zone.transform().SetPosition({-4, 1, 0});
     auto& zc = zone.AddComponent<BoxCollider2D>();
@@ -84,7 +93,6 @@ static Outcome run(ClearingTogetherTest& t, bool together) {
     }
     t.Step(100);
 
-    Outcome out;
     const Collider2D& gc = *ground.GetComponent<BoxCollider2D>();
     const Collider2D& sc = *shelf.GetComponent<BoxCollider2D>();
     const Collider2D& pc = *post.GetComponent<BoxCollider2D>();
@@ -94,9 +102,9 @@ static Outcome run(ClearingTogetherTest& t, bool together) {
         out.touchingShelf += bc.IsTouching(sc);
         out.touchingPost += bc.IsTouching(pc);
     }
-    groundRec.exits.clear();
-    shelfRec.exits.clear();
-    postRec.exits.clear();
+    groundExits.clear();
+    shelfExits.clear();
+    postExits.clear();
     if (together) {
         s.DestroyAll(pile);
     } else {
@@ -104,16 +112,16 @@ static Outcome run(ClearingTogetherTest& t, bool together) {
     }
     zoneRec.stays.clear();
     t.Step(1);
-    out.groundExits = namesOf(groundRec.exits);
-    out.shelfExits = namesOf(shelfRec.exits);
-    out.postExits = namesOf(postRec.exits);
+    out.groundExits = groundExits;
+    out.shelfExits = shelfExits;
+    out.postExits = postExits;
     out.staysAfter = zoneRec.stays.size();
     out.bodiesAfterClear = t.world().bodyCount();
     out.jointsAfterClear = t.world().jointCount();
     out.replacements = t.world().worldReplacements();
 
-    groundRec.enters.clear();
-    shelfRec.enters.clear();
+    groundEnters.clear();
+    shelfEnters.clear();
     zoneRec.triggerEnters.clear();
     std::vector<GameObject*> drops;
     for (Vector2 at : {Vector2{0, 1}, Vector2{1, 1}, Vector2{6, 2}, Vector2{-4, 3}}) {
@@ -122,8 +130,8 @@ static Outcome run(ClearingTogetherTest& t, bool together) {
         drops.push_back(&b);
     }
     t.Step(100);
-    out.groundEnters = namesOf(groundRec.enters);
-    out.shelfEnters = namesOf(shelfRec.enters);
+    out.groundEnters = groundEnters;
+    out.shelfEnters = shelfEnters;
     for (Collider2D* c : zoneRec.triggerEnters) out.zoneEnters.push_back(c->gameObject().name);
     for (GameObject* b : drops) out.dropped.push_back(b->transform().position());
     return out;
