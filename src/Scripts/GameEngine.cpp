@@ -202,10 +202,8 @@ bool GameEngine::IsPointerOverUI(const std::string& tag) {
 }
 
 void GameEngine::reset() {
-    std::vector<GameObject*> going = FindGameObjectsWithTag("block");
-    const std::vector<GameObject*> viruses = FindGameObjectsWithTag("virus");
-    going.insert(going.end(), viruses.begin(), viruses.end());
-    Engine::Get().scene().DestroyAll(going);
+    Scene& scene = Engine::Get().scene();
+    scene.DestroyAll(scene.FindGameObjectsWithTags({"block", "virus"}));
 }
 
 void GameEngine::Pause() {

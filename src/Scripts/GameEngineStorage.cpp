@@ -404,9 +404,16 @@ void GameEngine::Load() {
     readHeader(name, "Main", header);
     gLoadLog = LoadLogBudget{true, 0};
     const std::string folder = worldFolder("/" + name + "/");
+    // Every file is read before the first block is made: thousands of reads in a row, and
+    // then thousands of blocks in a row, each run with what it needs still at hand, cost
+    // less than the two taking turns.
+    std::vector<Save> saved;
     for (int k = 0; k < header.h; ++k) {
-        const Save s = readBlockFile(folder, k);
+        Save s = readBlockFile(folder, k);
         if (s.item < 0 || s.item >= static_cast<int>(blocks.size())) continue;
+        saved.push_back(std::move(s));
+    }
+    for (const Save& s : saved) {
         GameObject* t = blocks[static_cast<size_t>(s.item)].get();
         if (!t) continue;
 

@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
@@ -137,6 +138,8 @@ GameObject& Scene::cloneTree(const GameObject& src, GameObject* parent,
     for (auto& c : src.components_) {
         if (!c->alive()) continue;
         auto copy = c->CloneComponent();
+        // A copy is of its original's class, so it has its class number too.
+        if (typeid(*copy) == typeid(*c)) copy->classNumber_ = c->classNumber_;
         copy->owner_ = &dst;
         copy->started_ = copy->awoken_ = false;
         comps.emplace_back(c.get(), copy.get());
@@ -317,6 +320,22 @@ std::vector<GameObject*> Scene::FindGameObjectsWithTag(const std::string& tag) c
     std::vector<GameObject*> out;
     for (auto* o : objects_)
         if (!o->destroyed() && o->tag == tag && o->activeInHierarchy()) out.push_back(o);
+    return out;
+}
+
+std::vector<GameObject*> Scene::FindGameObjectsWithTags(
+    const std::vector<std::string>& tags) const {
+    std::vector<std::vector<GameObject*>> found(tags.size());
+    for (auto* o : objects_) {
+        if (o->destroyed()) continue;
+        for (std::size_t i = 0; i < tags.size(); ++i)
+            if (o->tag == tags[i]) {
+                if (o->activeInHierarchy()) found[i].push_back(o);
+                break;
+            }
+    }
+    std::vector<GameObject*> out;
+    for (auto& f : found) out.insert(out.end(), f.begin(), f.end());
     return out;
 }
 

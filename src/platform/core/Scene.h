@@ -77,6 +77,9 @@ class Scene {
     // Queries over live (non-template, not destroyed) objects, in creation order.
     GameObject* FindWithTag(const std::string& tag) const;  ///< active objects only
     std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
+    /// The active objects of each tag in turn (all of the first tag, then of the next), as
+    /// FindGameObjectsWithTag one tag after another would list them, in one pass.
+    std::vector<GameObject*> FindGameObjectsWithTags(const std::vector<std::string>& tags) const;
     int CountWithTag(const std::string& tag) const;
     GameObject* Find(const std::string& name) const;  ///< active objects only
     template <class T>

@@ -6,6 +6,8 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <tuple>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Viewport.h"
@@ -157,7 +159,223 @@ void PhysicsWorld::beforeProxiesGo() {
     const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
 }
 
+namespace {
+// Below this many going bodies, taking them out one by one costs little anyway.
+constexpr std::size_t kWholeClear = 64;
+}  // namespace
+
+bool PhysicsWorld::replaceWorldWithout(const std::vector<GameObject*>& objs) {
+    if (objs.size() < kWholeClear) return false;
+    constexpr std::size_t kStays = SIZE_MAX;
+    // Where each going object first stands in objs: destroying them in turn removes their
+    // bodies in that order (an object's own before its children's).
+    std::vector<std::pair<const GameObject*, std::size_t>> listed;
+    listed.reserve(objs.size());
+    for (std::size_t i = 0; i < objs.size(); ++i)
+        if (objs[i] && !objs[i]->destroyed()) listed.emplace_back(objs[i], i);
+    std::sort(listed.begin(), listed.end());
+    const auto placeOf = [&](const GameObject* o) {
+        std::size_t place = kStays;
+        for (; o; o = o->parent()) {
+            auto it =
+                std::lower_bound(listed.begin(), listed.end(), std::make_pair(o, std::size_t{0}));
+            if (it != listed.end() && it->first == o) place = std::min(place, it->second);
+        }
+        return place;
+    };
+
+    // Every body goes or stays with the object that carries it, and its shapes with it.
+    struct Going {
+        b2Body* body;
+        std::size_t place;
+        Rigidbody2D* rb;
+        Collider2D* own;
+    };
+    std::vector<Going> going;
+    std::vector<b2Body*> staying;
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+        if (b == anchorBody_) continue;
+        auto* rb = reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer);
+        Collider2D* own = nullptr;
+        if (rb) {
+            if (rb->body_ != b) return false;
+        } else {
+            // A collider's own body; one without shapes does not say whose it is.
+            own = b->GetFixtureList() ? WorldCallbacks::ColliderOf(b->GetFixtureList()) : nullptr;
+            if (!own || own->ownBody_ != b) return false;
+        }
+        const GameObject& owner = rb ? rb->gameObject() : own->gameObject();
+        const std::size_t place = placeOf(&owner);
+        for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            const Collider2D* c = WorldCallbacks::ColliderOf(f);
+            if (!c || c->body_ != b) return false;
+            if (&c->gameObject() != &owner &&
+                (placeOf(&c->gameObject()) == kStays) != (place == kStays))
+                return false;
+        }
+        if (place != kStays) {
+            going.push_back({b, place, rb, own});
+            continue;
+        }
+        // What stays must be static and unjointed: then nothing of it but its shapes needs
+        // carrying over (static bodies touch only what goes).
+        if (b->GetType() != b2_staticBody || b->GetJointList()) return false;
+        staying.push_back(b);
+    }
+    if (going.size() < kWholeClear || staying.size() > going.size()) return false;
+    std::sort(going.begin(), going.end(),
+              [](const Going& x, const Going& y) { return x.body < y.body; });
+    const auto goingOf = [&](const b2Body* b) -> const Going* {
+        auto it = std::lower_bound(going.begin(), going.end(), b,
+                                   [](const Going& g, const b2Body* k) { return g.body < k; });
+        return it != going.end() && it->body == b ? &*it : nullptr;
+    };
+
+    // The contacts that end, reported as destroying the bodies in turn would report them.
+    // Only the ends that reach what stays are ever delivered, so only their order matters:
+    // by the going body's turn (object, then its place in the object's tree, then the
+    // component), then by shape and by the body's contact list.
+    struct Ending {
+        std::size_t place, tree, component, shape, edge;
+        b2Contact* contact;
+    };
+    std::vector<Ending> endings;
+    for (b2Body* s : staying)
+        for (b2ContactEdge* e = s->GetContactList(); e; e = e->next) {
+            if (!e->contact->IsTouching()) continue;
+            const Going* g = goingOf(e->other);
+            if (!g) continue;
+            Ending end{g->place, 0, 0, 0, 0, e->contact};
+            const GameObject& owner = g->rb ? g->rb->gameObject() : g->own->gameObject();
+            const Component* holder = g->rb ? static_cast<const Component*>(g->rb) : g->own;
+            if (&owner != objs[g->place]) {
+                std::vector<const GameObject*> walk{objs[g->place]};
+                while (!walk.empty() && walk.back() != &owner) {
+                    const GameObject* o = walk.back();
+                    walk.pop_back();
+                    ++end.tree;
+                    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
+                        walk.push_back(*it);
+                }
+            }
+            for (const auto& comp : owner.components()) {
+                if (comp.get() == holder) break;
+                ++end.component;
+            }
+            const b2Fixture* mine = e->contact->GetFixtureA()->GetBody() == e->other
+                                        ? e->contact->GetFixtureA()
+                                        : e->contact->GetFixtureB();
+            if (g->own)
+                for (const b2Fixture* f : g->own->fixtures_) {
+                    if (f == mine) break;
+                    ++end.shape;
+                }
+            for (const b2ContactEdge* o = e->other->GetContactList(); o && o->contact != e->contact;
+                 o = o->next)
+                if (!g->own || o->contact->GetFixtureA() == mine ||
+                    o->contact->GetFixtureB() == mine)
+                    ++end.edge;
+            endings.push_back(end);
+        }
+    std::sort(endings.begin(), endings.end(), [](const Ending& x, const Ending& y) {
+        return std::tie(x.place, x.tree, x.component, x.shape, x.edge) <
+               std::tie(y.place, y.tree, y.component, y.shape, y.edge);
+    });
+    for (const Ending& end : endings) callbacks_->EndContact(end.contact);
+    for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext())
+        if (c->IsTouching() && goingOf(c->GetFixtureA()->GetBody()) &&
+            goingOf(c->GetFixtureB()->GetBody()))
+            callbacks_->EndContact(c);
+
+    // What goes forgets the old world, so that destroying it touches Box2D no more.
+    for (const Going& g : going) {
+        if (g.own) {
+            g.own->forgetFixtures();
+            g.own->body_ = nullptr;
+            g.own->ownBody_ = nullptr;
+            continue;
+        }
+        for (Collider2D* c : g.rb->colliders_)
+            if (c->body_ == g.body) {
+                c->forgetFixtures();
+                c->body_ = nullptr;
+            }
+        g.rb->body_ = nullptr;
+        g.rb->transform().RemoveObserver(g.rb);
+        if (g.rb->continuous_) --continuousBodies_;
+    }
+    for (Joint2D* j : joints_)
+        if (j->joint_) j->jointLost();
+
+    // The new world, with the old one's settings and what stays, in the same order.
+    auto fresh = std::make_unique<b2World>(world_->GetGravity());
+    fresh->SetContactListener(callbacks_.get());
+    fresh->SetContactFilter(callbacks_.get());
+    fresh->SetDestructionListener(callbacks_.get());
+    fresh->SetAllowSleeping(world_->GetAllowSleeping());
+    fresh->SetWarmStarting(world_->GetWarmStarting());
+    fresh->SetSubStepping(world_->GetSubStepping());
+    fresh->SetAutoClearForces(world_->GetAutoClearForces());
+    fresh->SetContinuousPhysics(continuousBodies_ > 0);
+    std::vector<b2Fixture*> shapes;
+    std::vector<std::pair<const b2Fixture*, b2Fixture*>> shapeMap;
+    std::vector<Collider2D*> moved;
+    for (auto it = staying.rbegin(); it != staying.rend(); ++it) {
+        b2Body& old = **it;
+        b2BodyDef def;
+        def.type = old.GetType();
+        def.position = old.GetPosition();
+        def.angle = old.GetAngle();
+        def.enabled = old.IsEnabled();
+        def.userData = old.GetUserData();
+        b2Body* made = fresh->CreateBody(&def);
+        shapes.clear();
+        for (b2Fixture* f = old.GetFixtureList(); f; f = f->GetNext()) shapes.push_back(f);
+        for (auto f = shapes.rbegin(); f != shapes.rend(); ++f) {
+            b2Fixture& of = **f;
+            b2FixtureDef fd;
+            fd.shape = of.GetShape();
+            fd.userData = of.GetUserData();
+            fd.friction = of.GetFriction();
+            fd.restitution = of.GetRestitution();
+            fd.restitutionThreshold = of.GetRestitutionThreshold();
+            fd.density = of.GetDensity();
+            fd.isSensor = of.IsSensor();
+            fd.filter = of.GetFilterData();
+            shapeMap.emplace_back(&of, made->CreateFixture(&fd));
+            Collider2D* c = WorldCallbacks::ColliderOf(&of);
+            if (std::find(moved.begin(), moved.end(), c) == moved.end()) moved.push_back(c);
+        }
+        if (auto* rb = reinterpret_cast<Rigidbody2D*>(old.GetUserData().pointer)) {
+            rb->body_ = made;
+            for (Collider2D* c : rb->colliders_)
+                if (c->body_ == &old) c->body_ = made;
+        } else {
+            Collider2D* c = WorldCallbacks::ColliderOf(old.GetFixtureList());
+            c->ownBody_ = made;
+            c->body_ = made;
+        }
+    }
+    std::sort(shapeMap.begin(), shapeMap.end());
+    for (Collider2D* c : moved)
+        for (b2Fixture*& f : c->fixtures_)
+            f = std::lower_bound(shapeMap.begin(), shapeMap.end(),
+                                 std::make_pair(static_cast<const b2Fixture*>(f),
+                                                static_cast<b2Fixture*>(nullptr)))
+                    ->second;
+
+    world_ = std::move(fresh);  // the old world goes with everything still on it
+    anchorBody_ = nullptr;
+    movedProxies_ = 0;
+    const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
+    namedShapesChanged();
+    markJointsDirty();
+    ++replacements_;
+    return true;
+}
+
 void PhysicsWorld::OnObjectsGoing(const std::vector<GameObject*>& objs) {
+    if (replaceWorldWithout(objs)) return;
     // Emptying a long move buffer finds the pairs of every shape in it, and when the going
     // objects' shapes fill it (a world loaded while paused, cleared again), those pairs are
     // made only to be removed with them. So the going bodies are first moved apart, each

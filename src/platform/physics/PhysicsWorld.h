@@ -91,6 +91,8 @@ class PhysicsWorld : public SceneSystem {
     int bodyCount() const;
     int awakeBodyCount() const;
     int jointCount() const;
+    /// Clears that replaced the Box2D world wholesale instead of body by body.
+    std::uint64_t worldReplacements() const { return replacements_; }
     /// Fixed steps run so far.
     std::uint64_t stepCount() const { return steps_; }
     /// Real time spent inside Box2D's own step so far, in seconds (the rest of a frame is the
@@ -141,6 +143,12 @@ class PhysicsWorld : public SceneSystem {
     /// pairs become contacts now instead of then).
     void proxiesMoved(int n) { movedProxies_ += n; }
     void beforeProxiesGo();
+    /// Clearing nearly the whole world: a fresh Box2D world that holds only what stays
+    /// costs far less than taking thousands of bodies out of the broad phase one by one.
+    /// Only for worlds where everything that stays is static and unjointed (nothing that
+    /// stays has contacts or joint state to carry over); false when the world does not
+    /// qualify, and nothing was changed.
+    bool replaceWorldWithout(const std::vector<GameObject*>& objs);
 
     void registerJoint(Joint2D& j);
     void unregisterJoint(Joint2D& j);
@@ -165,6 +173,7 @@ class PhysicsWorld : public SceneSystem {
     std::unique_ptr<detail::WorldCallbacks> callbacks_;
     b2Body* anchorBody_ = nullptr;
     std::uint64_t steps_ = 0;
+    std::uint64_t replacements_ = 0;
     double stepSeconds_ = 0;
     int continuousBodies_ = 0;
     SettleRule settle_;

@@ -20,6 +20,7 @@
 #include "platform/core/Prefs.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Text.h"
@@ -340,6 +341,38 @@ TEST(WorldSave, LoadingABigWorldWhilePausedKeepsWhatStaysStandingOnTheGround) {
         g.StepSeconds(2);
         EXPECT_NEAR(stays.transform().position().y, rest.y, 0.005f);
         EXPECT_EQ(liveBlocks(g), 400);
+    }
+}
+
+TEST(WorldSave, LoadingOverASettledGluedWorldLeavesNothingOfItAndStandsOnTheGround) {
+    // A world that has run: rows of blocks with glue among them rest on the ground, held by
+    // contacts and by the glue's joints.
+    SandboxGame g;
+    for (int i = 0; i < 120; ++i)
+        place(g, i % 5 == 0 ? 34 : 0,
+              {-60.f + static_cast<float>(i % 30) * 0.5f, 2.f + static_cast<float>(i / 30) * 0.5f});
+    g.StepSeconds(3);
+    PhysicsWorld& physics = *g.scene().GetSystem<PhysicsWorld>();
+    ASSERT_GT(physics.jointCount(), 0);
+    const int mapBodies = physics.bodyCount() - liveBlocks(g);
+    std::vector<Vector3> saved;
+    for (GameObject* o : g.Tagged("block")) saved.push_back(o->transform().position());
+    saveAs(g, "glued");
+
+    loadFrom(g, "glued");
+    EXPECT_EQ(physics.worldReplacements(), 1u) << "the whole world was cleared at once";
+    // Nothing of the old world is left: its joints went with it, and every body is a
+    // loaded block's or one of the map's own.
+    EXPECT_EQ(physics.jointCount(), 0);
+    EXPECT_EQ(physics.bodyCount(), mapBodies + 120);
+    std::vector<GameObject*> loaded = g.Tagged("block");
+    ASSERT_EQ(loaded.size(), saved.size());
+    g.StepSeconds(2);
+    EXPECT_EQ(physics.bodyCount(), mapBodies + 120);
+    // The map still holds the loaded blocks where they were saved, at rest.
+    for (size_t i = 0; i < saved.size(); ++i) {
+        EXPECT_NEAR(loaded[i]->transform().position().x, saved[i].x, 0.05f) << "block " << i;
+        EXPECT_NEAR(loaded[i]->transform().position().y, saved[i].y, 0.05f) << "block " << i;
     }
 }
 

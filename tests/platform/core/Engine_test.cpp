@@ -367,3 +367,32 @@ TEST(Engine, SceneLoadReplacesTheSceneAfterTheFrame) {
 }
 
 }  // namespace
+
+TEST(Scene, SeveralTagsAreFoundTagByTagInCreationOrder) {
+    Game g;
+    Scene& s = g.scene();
+    const auto make = [&](const char* name, const char* tag, GameObject* parent = nullptr) {
+        GameObject& o = s.CreateGameObject(name, parent);
+        o.tag = tag;
+        return &o;
+    };
+    make("a", "virus");
+    make("b", "block");
+    make("c", "virus");
+    GameObject* off = make("off", "block");
+    off->SetActive(false);
+    make("under-off", "virus", off);  // inactive through its parent
+    GameObject* e = make("e", "block");
+    make("f", "virus", e);
+    make("h", "cure");
+    s.Destroy(*make("gone", "block"));
+    make("i", "block");
+
+    std::vector<std::string> names;
+    for (GameObject* o : s.FindGameObjectsWithTags({"block", "virus"})) names.push_back(o->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"b", "e", "i", "a", "c", "f"}));
+    names.clear();
+    for (GameObject* o : s.FindGameObjectsWithTags({"virus", "cure", "none"}))
+        names.push_back(o->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "c", "f", "h"}));
+}
