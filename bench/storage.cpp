@@ -2,7 +2,9 @@
 // (a header and 5,000 block files written whole into a fresh folder, flushed, swapped into
 // place) and of one Load (the world cleared, 5,000 files read and 5,000 blocks re-created
 // from their templates), each beside its floor measured in the same run: the same bytes
-// written as fresh files into a new folder with one flush, and the same files read.
+// written as fresh files into a new folder with one flush, and the same files read one
+// after another. A load reads its files a few at a time; the same files read that way
+// (median_floor_together_ms) show what of a load is not reading.
 // Loads run while paused, so no physics step runs between them: the first and the tenth
 // show whether loads slow down.
 #include <benchmark/benchmark.h>
@@ -85,6 +87,18 @@ double readFloor(const std::string& folder, const std::vector<std::string>& name
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+/// The same files read side by side, as a load reads them: what is left of a load beside
+/// it is the clearing, parsing and making of blocks.
+double readFloorTogether(const std::string& folder, const std::vector<std::string>& names) {
+    std::vector<std::string> paths;
+    for (const std::string& f : names) paths.push_back(folder + "/" + f);
+    auto t0 = std::chrono::steady_clock::now();
+    std::size_t bytes = 0;
+    for (const auto& text : Files::ReadTexts(paths, SIZE_MAX)) bytes += text->size();
+    benchmark::DoNotOptimize(bytes);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 // When each step of the last save ended, to show where its time goes.
 std::chrono::steady_clock::time_point gStepAt[5];
 void noteStep(const char* step) {
@@ -134,7 +148,7 @@ void BM_LoadWorld(benchmark::State& state) {
     g.world().JsonSave();
     const std::string folder = saveFolderOf("bench");
     const std::vector<std::string> names = Files::FileNames(folder);
-    std::vector<double> times, floors;
+    std::vector<double> times, floors, together;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         g.world().Load();
@@ -143,11 +157,13 @@ void BM_LoadWorld(benchmark::State& state) {
         times.push_back(s);
         g.Step();  // the cleared blocks' memory goes at the end of the frame (still paused)
         floors.push_back(readFloor(folder, names));
+        together.push_back(readFloorTogether(folder, names));
     }
     state.counters["blocks"] = static_cast<double>(g.scene().CountWithTag("block"));
     state.counters["median_load_ms"] = median(times) * 1e3;
     state.counters["median_floor_ms"] = median(floors) * 1e3;
     state.counters["load_over_floor"] = median(times) / median(floors);
+    state.counters["median_floor_together_ms"] = median(together) * 1e3;
     state.counters["first_load_ms"] = times.front() * 1e3;
     state.counters["tenth_load_ms"] = times.size() >= 10 ? times[9] * 1e3 : 0;
 }

@@ -143,8 +143,8 @@ enum class ReadResult { Ok, Missing, Damaged };
 /// A file larger than any the game writes is damaged without being parsed, and every value
 /// must lie within the world's limits; `verbose` false reads without a log line.
 template <class R>
-ReadResult readRecordPath(const std::string& path, R& out, bool verbose = true) {
-    std::optional<std::string> text = Files::ReadText(path, world_limits::kMaxRecordFileBytes);
+ReadResult readRecordText(const std::string& path, const std::optional<std::string>& text, R& out,
+                          bool verbose) {
     if (!text) return ReadResult::Missing;
     const auto damaged = [&](const std::string& why) {
         if (verbose)
@@ -160,6 +160,12 @@ ReadResult readRecordPath(const std::string& path, R& out, bool verbose = true) 
     if (std::string why = world_limits::Check(r); !why.empty()) return damaged(why);
     out = std::move(r);
     return ReadResult::Ok;
+}
+
+template <class R>
+ReadResult readRecordPath(const std::string& path, R& out, bool verbose = true) {
+    return readRecordText(path, Files::ReadText(path, world_limits::kMaxRecordFileBytes), out,
+                          verbose);
 }
 
 template <class R>
@@ -319,11 +325,15 @@ SaveSettings GameEngine::LoadSettingsfromJson(std::string saveuid, std::string f
 namespace {
 /// Block file `k` of the world folder `folder` (a valid save's, ending in "/"), as
 /// LoadfromJson reads it.
-Save readBlockFile(const std::string& folder, int k) {
+std::string blockPath(const std::string& folder, int k) {
+    return folder + std::to_string(k) + GameEngine::SaveName;
+}
+
+/// Block file `path`, already read (nullopt: missing); a missing or damaged one is item -1.
+Save blockFromText(const std::string& path, const std::optional<std::string>& text) {
     Save r;
     const bool verbose = gLoadLog.verbose();
-    if (readRecordPath(folder + std::to_string(k) + GameEngine::SaveName, r, verbose) !=
-        ReadResult::Ok) {
+    if (readRecordText(path, text, r, verbose) != ReadResult::Ok) {
         if (verbose) Log::Info("Load Error");
         if (gLoadLog.active) ++gLoadLog.problems;
         // -1 is the number loading skips, so a missing block never becomes block 0.
@@ -331,6 +341,11 @@ Save readBlockFile(const std::string& folder, int k) {
         r.item = -1;
     }
     return r;
+}
+
+Save readBlockFile(const std::string& folder, int k) {
+    const std::string path = blockPath(folder, k);
+    return blockFromText(path, Files::ReadText(path, world_limits::kMaxRecordFileBytes));
 }
 }  // namespace
 
@@ -406,12 +421,21 @@ void GameEngine::Load() {
     const std::string folder = worldFolder("/" + name + "/");
     // Every file is read before the first block is made: thousands of reads in a row, and
     // then thousands of blocks in a row, each run with what it needs still at hand, cost
-    // less than the two taking turns.
+    // less than the two taking turns. The files are read a batch at a time by a few
+    // threads, and parsed (and logged) here in block order; a batch bounds the texts held.
+    constexpr int kBatch = 1024;
     std::vector<Save> saved;
-    for (int k = 0; k < header.h; ++k) {
-        Save s = readBlockFile(folder, k);
-        if (s.item < 0 || s.item >= static_cast<int>(blocks.size())) continue;
-        saved.push_back(std::move(s));
+    std::vector<std::string> paths;
+    for (int first = 0; first < header.h; first += kBatch) {
+        paths.clear();
+        for (int k = first; k < std::min(header.h, first + kBatch); ++k)
+            paths.push_back(blockPath(folder, k));
+        const auto texts = Files::ReadTexts(paths, world_limits::kMaxRecordFileBytes);
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            Save s = blockFromText(paths[i], texts[i]);
+            if (s.item < 0 || s.item >= static_cast<int>(blocks.size())) continue;
+            saved.push_back(std::move(s));
+        }
     }
     for (const Save& s : saved) {
         GameObject* t = blocks[static_cast<size_t>(s.item)].get();

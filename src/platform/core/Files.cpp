@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "platform/core/Log.h"
@@ -157,6 +158,33 @@ std::optional<std::vector<std::uint8_t>> Files::ReadBytes(const std::string& pat
 
 std::optional<std::string> Files::ReadText(const std::string& path, std::size_t maxBytes) {
     return readUpTo<std::string>(path, maxBytes);
+}
+
+std::vector<std::optional<std::string>> Files::ReadTexts(const std::vector<std::string>& paths,
+                                                         std::size_t maxBytes) {
+    std::vector<std::optional<std::string>> out(paths.size());
+    // Each reader takes the next file not yet taken; a few dozen files are not worth a
+    // thread.
+    constexpr std::size_t kPerThread = 64;
+    constexpr unsigned kMostThreads = 4;
+    std::atomic<std::size_t> next{0};
+    auto read = [&] {
+        for (std::size_t i = next++; i < paths.size(); i = next++)
+            out[i] = readUpTo<std::string>(paths[i], maxBytes);
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t helpers =
+        std::min<std::size_t>({paths.size() / kPerThread, kMostThreads, cores - 1});
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    try {
+        for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(read);
+    } catch (const std::system_error&) {
+        // No thread to be had: the calling thread reads the rest alone.
+    }
+    read();
+    for (auto& t : threads) t.join();
+    return out;
 }
 
 std::optional<std::vector<std::uint8_t>> Files::ReadBytes(const std::string& path,

@@ -28,6 +28,11 @@ class Files {
     static std::optional<std::string> ReadText(const std::string& path, std::size_t maxBytes);
     static std::optional<std::vector<std::uint8_t>> ReadBytes(const std::string& path,
                                                               std::size_t maxBytes);
+    /// ReadText(path, maxBytes) of every path, in their order, read by a few threads at
+    /// once: thousands of small files cost mostly the system's open and read calls, which
+    /// run side by side. The threads only read; the caller parses and logs.
+    static std::vector<std::optional<std::string>> ReadTexts(const std::vector<std::string>& paths,
+                                                             std::size_t maxBytes);
     /// The errno of the last failed write or folder creation (0 before any).
     static int lastError();
     /// Atomic replace; false (and a log line) on failure. `mode` is the new file's

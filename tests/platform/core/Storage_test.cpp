@@ -66,6 +66,32 @@ TEST(Files, AnInterruptedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(*Files::ReadText(path), "new");
 }
 
+// Many files read side by side come back in the order asked, each whole or cut as one
+// read alone would be, and the missing ones missing.
+TEST(Files, ManyFilesReadTogetherComeBackInOrder) {
+    Game g;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 700; ++i) {
+        paths.push_back(g.dataDir() + "/f" + std::to_string(i) + ".txt");
+        if (i % 7 == 3) continue;  // never written
+        // Sizes from 1 byte to well over the limit asked for below.
+        ASSERT_TRUE(Files::WriteText(paths.back(), std::string(1 + (i * 37) % 900, 'a' + i % 26)));
+    }
+    const std::size_t limit = 600;
+    const auto texts = Files::ReadTexts(paths, limit);
+    ASSERT_EQ(texts.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        EXPECT_EQ(texts[i], Files::ReadText(paths[i], limit));
+        EXPECT_EQ(texts[i].has_value(), i % 7 != 3);
+        if (texts[i]) {
+            EXPECT_EQ(texts[i]->size(), std::min<std::size_t>(1 + (i * 37) % 900, limit + 1));
+            EXPECT_EQ(texts[i]->front(), static_cast<char>('a' + i % 26));
+        }
+    }
+    EXPECT_TRUE(Files::ReadTexts({}, limit).empty());
+}
+
 struct Inner {
     float a = 0;
     int b = 0;
