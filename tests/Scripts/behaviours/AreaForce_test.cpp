@@ -125,7 +125,7 @@ const Figure kFigures[] = {
     {"pull, 0.005 units, mass 1: 2500 x 0.99995",   kPull,      {0.005f, 0, 0},  1,     0.32f, true,   {-2500 * 0.99995f, 0}},
     {"pull, 2 units, mass 3: 37.5 x 0.98",          kPull,      {0, -2, 0},      3,     0.32f, false,  {0, 37.5f * 0.98f}},
     {"orbit, 0.005 units, own mass 3: 0.3",         kOrbit,     {0.005f, 0, 0},  1,     0.32f, true,   {-0.3f * 0.99995f, 0}},
-    {"orbit, 1 unit: 1 x 0.99",                     kOrbit,     {-1, 0, 0},      1,     0.32f, false,  {0.99f, 0}},
+    {"orbit, 2 units: 0.5 x 0.98",                  kOrbit,     {-2, 0, 0},      1,     0.32f, false,  {0.49f, 0}},
     {"black hole, 2 units: 500 x 0.98",             kBlackhole, {2, 0, 0},       1,     0.32f, false,  {-490, 0}},
     {"fan, 1 unit, mass 1: 4 x 0.99",               kFan,       {1, 0, 0},       1,     0.32f, false,  {3.96f, 0}},
     {"mega fan, 5 units, mass 1: 2.4 x 0.95",       kMegaFan,   {0, 5, 0},       1,     0.32f, false,  {0, 2.28f}},
