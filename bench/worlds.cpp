@@ -107,9 +107,9 @@ void BM_World(benchmark::State& state) {
         Time::timeScale = 0;  // place first, then let go
         const int cols = 100;
         for (int i = 0; i < count; ++i) {
-            w.item = state.range(1) == 2 ? kMixUnpulled[i % std::size(kMixUnpulled)]
-                     : mix               ? kMix[i % std::size(kMix)]
-                                         : kGrass[0];
+            w.item = pulled ? kMix[i % std::size(kMix)]
+                     : mix  ? kMixUnpulled[i % std::size(kMixUnpulled)]
+                            : kGrass[0];
             w.SpawnBlock(g.Spot(-17.f + (i % cols) * 0.34f, -2.3f + (i / cols) * 0.34f));
         }
         g.Step();
