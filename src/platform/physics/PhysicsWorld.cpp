@@ -1063,7 +1063,7 @@ PhysicsWorld::NamedGrid* PhysicsWorld::findAmong(
     box.upperBound = centre + b2Vec2(radius, radius);
     std::fill(g.tested.begin(), g.tested.end(), 0);
     std::fill(g.found.begin(), g.found.end(), 0);
-    std::size_t hits = 0;
+    g.hits = 0;
     auto consider = [&](std::uint32_t i) {
         const NamedGrid::Entry& e = g.entries[i];
         // The entry's box holds all its shapes as they stand: wholly outside the circle it
@@ -1082,7 +1082,7 @@ PhysicsWorld::NamedGrid* PhysicsWorld::findAmong(
                                            e.simple->GetBody()->GetTransform(), centre, radius);
         if (hit) {
             g.found[i >> 6] |= std::uint64_t{1} << (i & 63);
-            ++hits;
+            ++g.hits;
         }
     };
     const int x0 = std::max(g.index(box.lowerBound.x, g.origin.x, g.cols), 0);
@@ -1103,7 +1103,6 @@ PhysicsWorld::NamedGrid* PhysicsWorld::findAmong(
             }
         }
     for (std::uint32_t i : g.wide) consider(i);
-    g.hits = hits;
     return &g;
 }
 
